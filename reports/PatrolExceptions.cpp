@@ -164,8 +164,9 @@ std::vector<Exception> FindExceptions(const Settings& settings, std::size_t poin
             continue;
 
         rows.clear();
-        const int required =
-            settings.batons * (shift.length() / cycle) * static_cast<int>(pointCount);
+        // A hand-edited list may hold any number of batons: no overflow.
+        const std::int64_t required = std::int64_t{settings.batons} * (shift.length() / cycle) *
+                                      static_cast<std::int64_t>(pointCount);
         if (2 * clocked < required)
             rows.push_back(
                 {ExceptionType::FailedPatrol, shift.begin, shift.length(), 0, clocked, required});

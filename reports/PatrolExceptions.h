@@ -82,7 +82,7 @@ struct Exception {
     int length = 0;         // minutes
     std::size_t point = 0;  // MissedPoint: index into Site::points
     int clocked = 0;        // FailedPatrol
-    int required = 0;       // FailedPatrol
+    std::int64_t required = 0; // FailedPatrol
     friend bool operator==(const Exception&, const Exception&) = default;
 };
 

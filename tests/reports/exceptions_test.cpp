@@ -214,6 +214,13 @@ const ReportCase reportCases[] = {
              "000000000001" + std::string(Mon) + "0880", rec(Gate, "261305", "0840"),
              "garbage"}}},
      Monday, Monday, {"2026/01/05 08:00|Failed Patrol|02:00|1/4"}},
+    // A hand-edited list: 999999 batons x 1440 rounds x 2 points is past the range of an int.
+    {"LargeSettingsDoNotOverflow", with(mondayShift("08h00", "08h00"), "001", "000", "999999"),
+     {{Mon, {rec(Gate, Mon, "0800"), rec(Yard, Mon, "0800")}}},
+     Monday, Monday,
+     {"2026/01/05 08:00|Failed Patrol|24:00|2/2879997120",
+      "2026/01/05 08:00|Missed Point|24:00|(00A1B2) Gate",
+      "2026/01/05 08:00|Missed Point|24:00|(00A1B3) Yard"}},
     // An Id listed twice counts once, under its first name: N = 2, so 2 of 4 is enough and the
     // second entry is no point of its own that could be missed.
     {"DuplicateIdCountsOnce",
