@@ -3,6 +3,7 @@
 #include "app/ActionLog.h"
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliSession.h"
+#include "app/cli/CommandTable.h"
 #include "baton/CycleHost.h"
 #include "baton/CycleShared.h"
 #include "baton/WireLogPort.h"
@@ -90,6 +91,8 @@ private:
     const Clock& clock_;
 };
 
+} // namespace
+
 int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsIn) {
     std::vector<std::string> args = argsIn;
     CliSessionOptions options = takeSessionOptions(args);
@@ -97,8 +100,9 @@ int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsI
     const bool virtualStation = takeOption(args, "--virtual-station", batonFile);
     const bool realTime = takeFlag(args, "--real-time");
     const bool wireLog = takeOption(args, "--wire-log", wireLogFile);
-    if (!args.empty())
-        throw UsageError("unexpected argument " + args[0]);
+    const std::vector<std::string> operands = takeOperands(args);
+    if (!operands.empty())
+        throw UsageError("unexpected argument " + operands[0]);
     if (realTime && !virtualStation)
         throw UsageError("--real-time needs --virtual-station");
 
@@ -169,17 +173,11 @@ int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsI
     }
     cycle.Finish();
     if (!read) {
-        std::cerr << "error: no baton was read" << std::endl;
+        std::cerr << "veltrona-cli: error: no baton was read" << std::endl;
         return 1;
     }
     std::cout << "baton released" << std::endl;
     return 0;
 }
-
-const CliRegistration registration{
-    {"upload", "upload [--virtual-station FILE [--real-time]] [--wire-log LOG] [--open]",
-     uploadCommand}};
-
-} // namespace
 
 } // namespace veltrona::cli
