@@ -249,8 +249,10 @@ void WriteVirtualBatonFile(std::ostream& out, const VirtualBaton& baton) {
     }
 }
 
-void SaveVirtualBatonFile(const std::filesystem::path& file, const VirtualBaton& baton) {
-    textfile::replaceFile(file, [&](std::ostream& out) { WriteVirtualBatonFile(out, baton); });
+void SaveVirtualBatonFile(const std::filesystem::path& file, const VirtualBaton& baton,
+                          textfile::FileSync sync) {
+    textfile::replaceFile(
+        file, [&](std::ostream& out) { WriteVirtualBatonFile(out, baton); }, std::nullopt, sync);
 }
 
 } // namespace veltrona

@@ -30,6 +30,7 @@
 //   00A1B2 08 09 22 15 00
 //   00A1B3 08 09 22 31 00
 
+#include "platform/TextFile.h"
 #include "platform/virtual/VirtualStation.h"
 
 #include <filesystem>
@@ -51,7 +52,8 @@ VirtualBaton LoadVirtualBatonFile(const std::filesystem::path& file);
 // The baton in the same format (every block and the fill level written out, faults not: they
 // belong to the run that showed them), so that loading it gives the same baton back.
 void WriteVirtualBatonFile(std::ostream& out, const VirtualBaton& baton);
-// Replaces `file` atomically and durably with the baton. Throws FileError.
-void SaveVirtualBatonFile(const std::filesystem::path& file, const VirtualBaton& baton);
+// Replaces `file` atomically (and durably unless told otherwise) with the baton. Throws FileError.
+void SaveVirtualBatonFile(const std::filesystem::path& file, const VirtualBaton& baton,
+                          textfile::FileSync sync = textfile::FileSync::Durable);
 
 } // namespace veltrona
