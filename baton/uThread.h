@@ -171,6 +171,7 @@ private:
     void clearNotAcknowledged();
     bool keepOnlyUnstoredChips();
     void settlePreviousDownload();
+    void resumeUnresolvedDownload();
     void rescueUnstoredDownload();
     bool hasUnresolvedChips() const;
 

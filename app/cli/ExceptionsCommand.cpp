@@ -1,6 +1,7 @@
 // veltrona-cli exceptions: the patrol exception report of a site over whole days.
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliSession.h"
+#include "app/cli/CommandTable.h"
 #include "platform/DateTime.h"
 #include "processing/Workspace.h"
 #include "reports/ExceptionReport.h"
@@ -68,13 +69,5 @@ int exceptionsCommand(const fs::path& workDir, const std::vector<std::string>& a
     std::cout << result.exceptionCount << " exceptions\n" << std::flush;
     return 0;
 }
-
-extern const CliCommand ExceptionsCliCommand{
-    "exceptions", "exceptions --site S --from YYYY-MM-DD --to YYYY-MM-DD [--pdf|--no-pdf] [--open]",
-    exceptionsCommand};
-
-namespace {
-const CliRegistration exceptionsRegistration{ExceptionsCliCommand};
-} // namespace
 
 } // namespace veltrona::cli
