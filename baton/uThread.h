@@ -86,7 +86,7 @@ public:
     bool PollingClock() const { return pollingClock_; }
     std::string RxBytes() const;
 
-    // Test hooks: put bytes into the receive buffer as if read, and set the state.
+    // Test hook: puts the cycle into a state, as the parser or a step would.
     void SetStateForTest(int state) { state_ = state; }
 
 private:

@@ -14,18 +14,15 @@ namespace veltrona {
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-constexpr Rgb titleBrown{165, 42, 42};
-constexpr Rgb brandRed{255, 0, 0};
-constexpr Rgb grey{128, 128, 128};
-constexpr Rgb headingBlue{167, 217, 255};
-constexpr Rgb rowGreen{128, 224, 128};
-constexpr Rgb tableOrange{224, 128, 0};
-constexpr Rgb tableYellow{224, 224, 0};
-constexpr Rgb hourGreen{158, 255, 115};
-constexpr Rgb black{0, 0, 0};
+constexpr PdfColor titleBrown{165, 42, 42};
+constexpr PdfColor brandRed{255, 0, 0};
+constexpr PdfColor grey{128, 128, 128};
+constexpr PdfColor headingBlue{167, 217, 255};
+constexpr PdfColor rowGreen{128, 224, 128};
+constexpr PdfColor tableOrange{224, 128, 0};
+constexpr PdfColor tableYellow{224, 224, 0};
+constexpr PdfColor hourGreen{158, 255, 115};
+constexpr PdfColor black{0, 0, 0};
 
 constexpr double rightColumn = 283;
 constexpr double columnTop = 750;
@@ -99,11 +96,11 @@ void PdfPrint::drawCentred(double x, double y, const std::string& s) {
     writer_->textOut(x - writer_->textWidth(s) / 2, y, s);
 }
 
-static void fillColor(PdfWriter& w, Rgb c) {
-    w.setFillColor(c.r, c.g, c.b);
+static void fillColor(PdfWriter& w, PdfColor c) {
+    w.setFillColor(c.red, c.green, c.blue);
 }
-static void strokeColor(PdfWriter& w, Rgb c) {
-    w.setStrokeColor(c.r, c.g, c.b);
+static void strokeColor(PdfWriter& w, PdfColor c) {
+    w.setStrokeColor(c.red, c.green, c.blue);
 }
 
 void PdfPrint::drawPortraitHeader() {

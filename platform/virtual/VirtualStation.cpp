@@ -182,6 +182,12 @@ std::vector<std::string> VirtualStation::receivedFrames() const {
     return received_;
 }
 
+bool VirtualStation::waitForFrames(const std::function<bool(const std::vector<std::string>&)>& done,
+                                   std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return framesChanged_.wait_for(lock, limit, [&] { return done(received_); });
+}
+
 int VirtualStation::bytesLostInBreak() const {
     std::lock_guard lock(mutex_);
     return lostInBreak_;
@@ -369,6 +375,7 @@ VirtualChip& VirtualStation::chip(int number) {
 void VirtualStation::execute(const std::string& frame, std::uint64_t atNs) {
     const std::uint8_t code = u8(frame[0]);
     received_.push_back(hex(frame));
+    framesChanged_.notify_all();
     ++frameCounts_[code];
     const std::optional<StationFault> fault = takeFault(code, false);
     if (fault && fault->kind == StationFault::Kind::BatonOff) {
