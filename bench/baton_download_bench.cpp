@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     std::printf("  whole cycle          %.3f s (with the protocol's fixed waits)\n", runSeconds);
 
     station.removeBaton();
-    while (!(cycle.State() == 10 && !cycle.BatonSeen()))
+    while (!(cycle.State() == static_cast<int>(CycleState::Look) && !cycle.BatonSeen()))
         cycle.RunPass();
     const double cpu0 = cpuSeconds();
     const std::uint64_t idleStart = steadyNs();

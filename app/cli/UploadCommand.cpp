@@ -156,7 +156,7 @@ int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsI
             if (station)
                 station->removeBaton();
         }
-        if (read && cycle.State() == 10 && !cycle.BatonSeen())
+        if (read && cycle.State() == static_cast<int>(CycleState::Look) && !cycle.BatonSeen())
             break;
     }
     cycle.Finish();
