@@ -4,7 +4,6 @@
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliSession.h"
 #include "app/cli/CommandTable.h"
-#include "baton/CycleHost.h"
 #include "baton/CycleShared.h"
 #include "baton/WireLogPort.h"
 #include "baton/uThread.h"
@@ -12,6 +11,7 @@
 #include "platform/SerialPort.h"
 #include "platform/qt/QtSerialPort.h"
 #include "platform/qt/SystemClock.h"
+#include "platform/virtual/NullCycleHost.h"
 #include "platform/virtual/VirtualClock.h"
 #include "platform/virtual/VirtualStation.h"
 #include "platform/virtual/VirtualStationFile.h"
@@ -33,18 +33,12 @@ namespace {
 
 // The main window as the command line has it: status texts printed as they change, the
 // synchronised calls run at once on this thread (the cycle runs here too).
-class CliCycleHost : public CycleHost {
+class CliCycleHost : public NullCycleHost {
 public:
     CliCycleHost(Workspace& ws, CycleShared& shared, FailedPatrolStore& failedPatrol,
                  const Clock& clock)
         : ws_(ws), shared_(shared), failedPatrol_(failedPatrol), clock_(clock) {}
 
-    void SetLed(IndicatorColour) override {}
-    void SetIdLabel(const std::string&) override {}
-    void SetIdLabelColour(IndicatorColour) override {}
-    void SetVersionLabel(const std::string&) override {}
-    void SetDateLabel(const std::string&, IndicatorColour) override {}
-    void SetTimeLabel(const std::string&, IndicatorColour) override {}
     void SetClockWarningVisible(bool visible) override {
         if (visible)
             std::cout << "warning: Time in Baton is not the same as PC!!" << std::endl;
@@ -53,15 +47,9 @@ public:
         if (visible)
             std::cout << "No Data in Brinvale" << std::endl;
     }
-    void SetGauge(int, int) override {}
-    void SetGaugeColour(IndicatorColour) override {}
-    void SetCaption(const std::string&) override {}
     void SetStatusText(const std::string& text) override {
         std::cout << "status: " << text << std::endl;
     }
-    void Beep() override {}
-    void BringToFront() override {}
-    void SetIdDialogNumber(const std::string&) override {}
     BatonSettings ReadBatonSettings() override {
         return {ws_.settings.updateDateTimeAutomatically, ws_.settings.uploadVeltronaData,
                 ws_.settings.clearVeltronaMemory};
@@ -187,7 +175,7 @@ int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsI
             if (station)
                 station->removeBaton();
         }
-        if (read && cycle.State() == 10 && !cycle.BatonSeen())
+        if (read && cycle.State() == static_cast<int>(CycleState::Look) && !cycle.BatonSeen())
             break;
     }
     cycle.Finish();
