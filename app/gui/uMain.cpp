@@ -715,6 +715,7 @@ bool TfrmMain::FormClose() {
     steps.stopCycle = [&s] {
         if (s.cycle)
             s.cycle->Stop();
+        s.cycle.reset();
     };
     s.host.beginWork();
     RunClose(s.workspace, steps);
