@@ -213,11 +213,11 @@ void TfrmMain::buildControls() {
 
     GroupBox1 = new QGroupBox(QStringLiteral("Baton Information"), client);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 22, 214, 94);
-    lblID = label("lblID", "Id : ", QRect(10, 20, 196, 16), GroupBox1);
-    lblVer = label("lblVer", "Version : ", QRect(10, 38, 196, 16), GroupBox1);
-    lblDate = label("lblDate", "Date : ", QRect(10, 56, 196, 16), GroupBox1);
-    lblTime = label("lblTime", "Time : ", QRect(10, 74, 196, 16), GroupBox1);
+    GroupBox1->setGeometry(8, 22, 214, 90);
+    lblID = label("lblID", "Id : ", QRect(10, 18, 196, 16), GroupBox1);
+    lblVer = label("lblVer", "Version : ", QRect(10, 35, 196, 16), GroupBox1);
+    lblDate = label("lblDate", "Date : ", QRect(10, 52, 196, 16), GroupBox1);
+    lblTime = label("lblTime", "Time : ", QRect(10, 69, 196, 16), GroupBox1);
 
     Image1 = label("Image1", "", QRect(230, 26, 148, 52));
     Image1->setAlignment(Qt::AlignCenter);
@@ -234,7 +234,7 @@ void TfrmMain::buildControls() {
     Label4->hide();
     USBEn = label("USBEn", "USB", QRect(388, 64, 27, 14));
     USBEn->hide();
-    lblExtra = label("lblExtra", "Time in Baton is not the same as PC!!", QRect(8, 118, 407, 16));
+    lblExtra = label("lblExtra", "Time in Baton is not the same as PC!!", QRect(8, 112, 407, 16));
     QFont boldItalic = bold;
     boldItalic.setItalic(true);
     lblExtra->setFont(boldItalic);
@@ -242,12 +242,15 @@ void TfrmMain::buildControls() {
 
     GroupBox3 = new QGroupBox(QStringLiteral("Status"), client);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    GroupBox3->setGeometry(8, 134, 407, 42);
+    GroupBox3->setGeometry(8, 128, 407, 50);
     GroupBox3->setAutoFillBackground(true);
-    lblStatus = label("lblStatus", "Initializing please wait...", QRect(8, 16, 391, 14), GroupBox3);
+    lblStatus = label("lblStatus", "Initializing please wait...", QRect(8, 13, 391, 27), GroupBox3);
+    // Room for a second line: a port problem is said in full.
+    lblStatus->setWordWrap(true);
+    lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Gauge1 = new QProgressBar(GroupBox3);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setGeometry(8, 31, 391, 7);
+    Gauge1->setGeometry(8, 40, 391, 7);
     Gauge1->setTextVisible(false);
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
@@ -344,6 +347,7 @@ void TfrmMain::buildMenus() {
     FailedPatrol1 = item(Setup1, "FailedPatrol1", "Failed Patrol",
                          [this] { openDialog(hooks.openFailedPatrol); });
     Help1 = menu("Help1", "&Help");
+    bar->hide();
     const auto help = [this] {
         if (hooks.openHelp) {
             hooks.openHelp();
@@ -421,6 +425,10 @@ void TfrmMain::FormActivate() {
             return;
         }
         applyCaptionsToAllWindows(session_->captions);
+        // The captions of labels come from menu texts; a label shows no accelerator.
+        for (QLabel* l : findChildren<QLabel*>())
+            if (l->text().contains(QChar('&')))
+                l->setText(toQt(withoutAccelerator(fromQt(l->text()))));
         session_->host.SetStatusText(ws.messages.Message(1));
         session_->shared.SetPendingId("");
         if (hooks.sitesReady)
@@ -442,6 +450,7 @@ void TfrmMain::FormActivate() {
     startupDone_ = true;
     mainTrace("setup compleated");
     Panel1->hide();
+    Timer2Timer();
     Timer2->start();
 }
 
@@ -603,6 +612,7 @@ void TfrmMain::toggleMenus() {
     menusVisible_ = !File1->menuAction()->isVisible();
     for (QMenu* m : {File1, Setup1, Help1})
         m->menuAction()->setVisible(menusVisible_);
+    menuBar()->setVisible(menusVisible_);
     setFixedSize(width(), ClientHeight + (menusVisible_ ? MenuHeight : 0));
 }
 
