@@ -251,7 +251,6 @@ TEST(TfrmMain, AWholeVirtualUploadSeenThroughTheWindow) {
     MainRig rig;
     for (const auto& e : fs::directory_iterator(rig.dir / "Alpha" / "Raw"))
         fs::remove(e.path());
-    rig.station.placeBaton(LoadVirtualBatonFile(rig.dir / "baton.txt"));
     TfrmMain w(rig.options());
     std::vector<IndicatorColour> leds;
     std::vector<QString> captions;
@@ -267,6 +266,15 @@ TEST(TfrmMain, AWholeVirtualUploadSeenThroughTheWindow) {
     QSignalSpy processed(&w, &TfrmMain::downloadProcessed);
     startUp(w);
     ASSERT_TRUE(w.startupCompleted());
+    // Without a baton the cycle waits: the LED goes yellow and purple (updates are coalesced,
+    // so one of them may be all the window gets to see).
+    const auto waiting = [&] {
+        return std::find_if(leds.begin(), leds.end(), [](IndicatorColour c) {
+                   return c == IndicatorColour::Yellow || c == IndicatorColour::Purple;
+               }) != leds.end();
+    };
+    ASSERT_TRUE(waitUntil(waiting)) << "the cable search never ended";
+    rig.station.placeBaton(LoadVirtualBatonFile(rig.dir / "baton.txt"));
 
     ASSERT_TRUE(waitUntil([&] { return processed.count() == 1; })) << "no download processed";
     // The baton stays on the station: the clock is polled and the caption flashes.
@@ -278,9 +286,6 @@ TEST(TfrmMain, AWholeVirtualUploadSeenThroughTheWindow) {
     EXPECT_EQ(w.lblID->text(), QStringLiteral("Id : Brin0042"));
     EXPECT_EQ(w.lblVer->text().left(9), QStringLiteral("Version :"));
     EXPECT_EQ(w.Led->colour(), IndicatorColour::Lime);
-    ASSERT_GE(leds.size(), 3u);
-    EXPECT_NE(std::find(leds.begin(), leds.end(), IndicatorColour::Yellow), leds.end());
-    EXPECT_NE(std::find(leds.begin(), leds.end(), IndicatorColour::Purple), leds.end());
     EXPECT_GT(gaugeMaximum, 12) << "the gauge counted the download";
     EXPECT_FALSE(fs::is_empty(rig.dir / "Alpha" / "Raw")) << "day files written";
     EXPECT_EQ(RawUploadFile::InWorkDir(rig.dir.path()).lastLine(), "Done");
