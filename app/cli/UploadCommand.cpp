@@ -1,9 +1,10 @@
 // veltrona-cli upload: the cable search and one complete upload cycle, against the virtual upload
 // station holding a baton described by a file, or against the real port.
-#include "app/ActionLog.h"
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliSession.h"
 #include "app/cli/CommandTable.h"
+#include "app/session/HandOver.h"
+#include "baton/CycleHost.h"
 #include "baton/CycleShared.h"
 #include "baton/WireLogPort.h"
 #include "baton/uThread.h"
@@ -15,7 +16,6 @@
 #include "platform/virtual/VirtualClock.h"
 #include "platform/virtual/VirtualStation.h"
 #include "platform/virtual/VirtualStationFile.h"
-#include "processing/DoRaw.h"
 #include "processing/Workspace.h"
 #include "sites/FailedPatrolProgramme.h"
 
@@ -35,9 +35,8 @@ namespace {
 // synchronised calls run at once on this thread (the cycle runs here too).
 class CliCycleHost : public NullCycleHost {
 public:
-    CliCycleHost(Workspace& ws, CycleShared& shared, FailedPatrolStore& failedPatrol,
-                 const Clock& clock)
-        : ws_(ws), shared_(shared), failedPatrol_(failedPatrol), clock_(clock) {}
+    CliCycleHost(Workspace& ws, CycleShared& shared, FailedPatrolStore& failedPatrol)
+        : ws_(ws), shared_(shared), failedPatrol_(failedPatrol) {}
 
     void SetClockWarningVisible(bool visible) override {
         if (visible)
@@ -55,18 +54,12 @@ public:
                 ws_.settings.clearVeltronaMemory};
     }
     void DoRaw() override {
-        ws_.idLabelText = shared_.IdLabelText();
-        const std::string label = shared_.BatonIdentity();
-        ws_.batonIdentity = label.size() > 5 ? label.substr(5) : std::string();
-        ws_.versionCode = shared_.VersionCode();
-        ws_.failedPatrolPending = failedPatrol_.Pending();
         std::cout << "processing Raw.txt" << std::endl;
-        veltrona::DoRaw(ws_);
+        HandOverDownload(ws_, shared_, failedPatrol_);
         ++downloads;
     }
     void ClearedWithoutUpload(const std::string& idLabel) override {
-        AppendActionLog(ws_.workDir, clock_, "unknown",
-                        "Veltrona cleared without an uploaded " + idLabel);
+        LogClearedWithoutUpload(ws_, idLabel);
     }
     void IdButtonRead(const std::string& id) override {
         std::cout << "Id button read " << id << std::endl;
@@ -78,7 +71,6 @@ private:
     Workspace& ws_;
     CycleShared& shared_;
     FailedPatrolStore& failedPatrol_;
-    const Clock& clock_;
 };
 
 } // namespace
@@ -156,7 +148,7 @@ int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsI
 
     CycleShared shared;
     FailedPatrolStore failedPatrol;
-    CliCycleHost host(ws, shared, failedPatrol, clock);
+    CliCycleHost host(ws, shared, failedPatrol);
     TCommsThread cycle(CycleContext{*port, clock, ws.trace, ws.messages, host, shared, failedPatrol,
                                     ws.workDir, ws.settings.commPort});
     if (!cycle.CableSearch())
