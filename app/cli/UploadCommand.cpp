@@ -3,7 +3,7 @@
 #include "app/ActionLog.h"
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliSession.h"
-#include "baton/CycleHost.h"
+#include "app/cli/CommandTable.h"
 #include "baton/CycleShared.h"
 #include "baton/WireLogPort.h"
 #include "baton/uThread.h"
@@ -11,6 +11,7 @@
 #include "platform/SerialPort.h"
 #include "platform/qt/QtSerialPort.h"
 #include "platform/qt/SystemClock.h"
+#include "platform/virtual/NullCycleHost.h"
 #include "platform/virtual/VirtualClock.h"
 #include "platform/virtual/VirtualStation.h"
 #include "platform/virtual/VirtualStationFile.h"
@@ -32,18 +33,12 @@ namespace {
 
 // The main window as the command line has it: status texts printed as they change, the
 // synchronised calls run at once on this thread (the cycle runs here too).
-class CliCycleHost : public CycleHost {
+class CliCycleHost : public NullCycleHost {
 public:
     CliCycleHost(Workspace& ws, CycleShared& shared, FailedPatrolStore& failedPatrol,
                  const Clock& clock)
         : ws_(ws), shared_(shared), failedPatrol_(failedPatrol), clock_(clock) {}
 
-    void SetLed(IndicatorColour) override {}
-    void SetIdLabel(const std::string&) override {}
-    void SetIdLabelColour(IndicatorColour) override {}
-    void SetVersionLabel(const std::string&) override {}
-    void SetDateLabel(const std::string&, IndicatorColour) override {}
-    void SetTimeLabel(const std::string&, IndicatorColour) override {}
     void SetClockWarningVisible(bool visible) override {
         if (visible)
             std::cout << "warning: Time in Baton is not the same as PC!!" << std::endl;
@@ -52,15 +47,9 @@ public:
         if (visible)
             std::cout << "No Data in Brinvale" << std::endl;
     }
-    void SetGauge(int, int) override {}
-    void SetGaugeColour(IndicatorColour) override {}
-    void SetCaption(const std::string&) override {}
     void SetStatusText(const std::string& text) override {
         std::cout << "status: " << text << std::endl;
     }
-    void Beep() override {}
-    void BringToFront() override {}
-    void SetIdDialogNumber(const std::string&) override {}
     BatonSettings ReadBatonSettings() override {
         return {ws_.settings.updateDateTimeAutomatically, ws_.settings.uploadVeltronaData,
                 ws_.settings.clearVeltronaMemory};
@@ -92,6 +81,8 @@ private:
     const Clock& clock_;
 };
 
+} // namespace
+
 int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsIn) {
     std::vector<std::string> args = argsIn;
     CliSessionOptions options = takeSessionOptions(args);
@@ -101,8 +92,9 @@ int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsI
     const bool realTime = takeFlag(args, "--real-time");
     const bool wireLog = takeOption(args, "--wire-log", wireLogFile);
     const bool saveBaton = takeOption(args, "--save-baton", saveBatonFile);
-    if (!args.empty())
-        throw UsageError("unexpected argument " + args[0]);
+    const std::vector<std::string> operands = takeOperands(args);
+    if (!operands.empty())
+        throw UsageError("unexpected argument " + operands[0]);
     if (realTime && !virtualStation)
         throw UsageError("--real-time needs --virtual-station");
     if (saveBaton && !virtualStation)
@@ -183,25 +175,18 @@ int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsI
             if (station)
                 station->removeBaton();
         }
-        if (read && cycle.State() == 10 && !cycle.BatonSeen())
+        if (read && cycle.State() == static_cast<int>(CycleState::Look) && !cycle.BatonSeen())
             break;
     }
     cycle.Finish();
     if (station && saveBaton)
         SaveVirtualBatonFile(relative(saveBatonFile), station->baton());
     if (!read) {
-        std::cerr << "error: no baton was read" << std::endl;
+        std::cerr << "veltrona-cli: error: no baton was read" << std::endl;
         return 1;
     }
     std::cout << "baton released" << std::endl;
     return 0;
 }
-
-const CliRegistration registration{
-    {"upload",
-     "upload [--virtual-station FILE [--real-time] [--save-baton FILE]] [--wire-log LOG] [--open]",
-     uploadCommand}};
-
-} // namespace
 
 } // namespace veltrona::cli
