@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -12,6 +14,10 @@ class FileError : public std::runtime_error {
 public:
     FileError(const std::filesystem::path& file, const std::string& reason)
         : std::runtime_error(file.string() + ": " + reason), file_(file), reason_(reason) {}
+    // What failed, followed by the system's reason for the last failed call (errno).
+    static FileError WithSystemReason(const std::filesystem::path& file, const std::string& what) {
+        return FileError(file, what + ": " + std::strerror(errno));
+    }
     const std::filesystem::path& file() const { return file_; }
     const std::string& reason() const { return reason_; }
 

@@ -110,12 +110,12 @@ void CheckpointGroups::writeScratchFiles(const fs::path& workDir,
         if (!out.is_open())
             out.open(file, std::ios::binary | std::ios::out | std::ios::trunc);
         if (!out)
-            throw FileError(file, "cannot create file");
+            throw FileError::WithSystemReason(file, "cannot create file");
         textfile::writeLines(out, lines);
         const auto written = out.tellp();
         out.close();
         if (!out || written < 0)
-            throw FileError(file, "write error");
+            throw FileError::WithSystemReason(file, "write failed");
         std::error_code ec;
         const auto size = static_cast<std::uintmax_t>(written);
         if (fs::file_size(file, ec) > size && !ec)

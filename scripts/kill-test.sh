@@ -9,6 +9,6 @@ build=${BUILD_DIR:-build}
 rounds=${ROUNDS:-64}
 seed=${SEED:-$(date +%s)}
 echo "kill test: $rounds rounds, seed $seed"
-cmake --build "$build" --target real_cli_kill_test veltrona-cli
+cmake --build "$build" --target cli_CrashRecovery_test veltrona-cli
 VELTRONA_KILL_ROUNDS=$rounds VELTRONA_KILL_SEED=$seed QT_QPA_PLATFORM=offscreen \
-    "$build/tests/real_cli_kill_test"
+    "$build/tests/cli_CrashRecovery_test"

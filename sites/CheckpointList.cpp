@@ -60,7 +60,7 @@ void checkLineFields(const std::string& id, const std::string& name) {
 std::ifstream openForReading(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw FileError(file, "cannot open file for reading");
+        throw FileError::WithSystemReason(file, "cannot open file for reading");
     return in;
 }
 
@@ -137,7 +137,7 @@ CheckpointListData LoadCheckpointList(const fs::path& workDir, const std::string
         t[2] = 'h';
     }
     if (in.bad())
-        throw FileError(file, "read error");
+        throw FileError::WithSystemReason(file, "read failed");
     data.settings = s;
     return data;
 }
@@ -207,11 +207,11 @@ void InsertCheckpointLine(const fs::path& workDir, const std::string& site, cons
         const fs::path working = textfile::resolveName(workDir, "checkpt.$$$");
         std::ofstream w(working, std::ios::binary | std::ios::trunc);
         if (!w)
-            throw FileError(working, "cannot create file");
+            throw FileError::WithSystemReason(working, "cannot create file");
         textfile::writeLines(w, out);
         w.close();
         if (!w)
-            throw FileError(working, "write error");
+            throw FileError::WithSystemReason(working, "write failed");
     }
     textfile::replaceFileLines(list, out);
     mark("Button added");
