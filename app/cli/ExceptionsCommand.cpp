@@ -1,6 +1,7 @@
 // veltrona-cli exceptions: the patrol exception report of a site over whole days.
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliSession.h"
+#include "app/cli/CommandTable.h"
 #include "platform/DateTime.h"
 #include "processing/Workspace.h"
 #include "reports/ExceptionReport.h"
@@ -53,8 +54,9 @@ int exceptionsCommand(const fs::path& workDir, const std::vector<std::string>& a
     const bool pdfOff = takeFlag(args, "--no-pdf");
     if (pdfOn && pdfOff)
         throw UsageError("--pdf and --no-pdf exclude each other");
-    if (!args.empty())
-        throw UsageError("unexpected argument " + args.front());
+    const std::vector<std::string> operands = takeOperands(args);
+    if (!operands.empty())
+        throw UsageError("unexpected argument " + operands.front());
 
     CliSession session(workDir, options, std::cerr);
     Workspace& ws = session.workspace();
@@ -68,13 +70,5 @@ int exceptionsCommand(const fs::path& workDir, const std::vector<std::string>& a
     std::cout << result.exceptionCount << " exceptions\n" << std::flush;
     return 0;
 }
-
-extern const CliCommand ExceptionsCliCommand{
-    "exceptions", "exceptions --site S --from YYYY-MM-DD --to YYYY-MM-DD [--pdf|--no-pdf] [--open]",
-    exceptionsCommand};
-
-namespace {
-const CliRegistration exceptionsRegistration{ExceptionsCliCommand};
-} // namespace
 
 } // namespace veltrona::cli
