@@ -54,8 +54,9 @@ int exceptionsCommand(const fs::path& workDir, const std::vector<std::string>& a
     const bool pdfOff = takeFlag(args, "--no-pdf");
     if (pdfOn && pdfOff)
         throw UsageError("--pdf and --no-pdf exclude each other");
-    if (!args.empty())
-        throw UsageError("unexpected argument " + args.front());
+    const std::vector<std::string> operands = takeOperands(args);
+    if (!operands.empty())
+        throw UsageError("unexpected argument " + operands.front());
 
     CliSession session(workDir, options, std::cerr);
     Workspace& ws = session.workspace();
