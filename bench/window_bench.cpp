@@ -5,7 +5,7 @@
 //      station downloads an eight-chip baton of 32,800 clockings and DoRaw stores and reports it
 //      into the 256 sites;
 //   3. the CPU the idle program uses (no baton; the cycle polling, the 1 s timer running).
-// Usage: window_bench [--fast] [IDLE_SECONDS]
+// Usage: window_bench [--fast] [--records N] [IDLE_SECONDS]
 //   The download runs at the line's real speed (9600 baud, about 8 minutes); --fast lets the
 //   virtual line deliver its bytes at once, which floods the window with indicator updates.
 #include "app/gui/uMain.h"
@@ -37,7 +37,7 @@ namespace {
 
 constexpr int Sites = 256;
 constexpr int CheckpointsPerSite = 255;
-constexpr int Records = 32800;
+int Records = 32800;
 constexpr int Chips = 8;
 
 std::string hex2(int v) {
@@ -133,6 +133,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--fast")
             fast = true;
+        else if (std::string(argv[i]) == "--records" && i + 1 < argc)
+            Records = std::atoi(argv[++i]);
         else
             idleSeconds = std::atoi(argv[i]);
     }
