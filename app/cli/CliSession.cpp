@@ -10,6 +10,7 @@
 #include "platform/qt/HaruPdfWriter.h"
 #include "platform/qt/SystemClock.h"
 #include "platform/qt/SystemLocaleFormats.h"
+#include "processing/StoreUpload.h"
 #include "processing/Workspace.h"
 #include "processing/pdfprint.h"
 #include "sites/CheckpointTable.h"
@@ -105,7 +106,9 @@ CliSession::CliSession(const fs::path& workDir, const CliSessionOptions& options
     impl_ = std::make_unique<Impl>(dir, options, err);
     Workspace& ws = impl_->workspace;
 
-    switch (RunStartup(ws, StartupHooks{})) {
+    StartupHooks hooks;
+    hooks.uploadCycleFollows = options.runsUploadCycle;
+    switch (RunStartup(ws, hooks)) {
     case StartupOutcome::Ready:
         break;
     case StartupOutcome::NoSite:

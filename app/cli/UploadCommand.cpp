@@ -2,6 +2,7 @@
 // station holding a baton described by a file, or against the real port.
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliSession.h"
+#include "app/cli/CommandTable.h"
 #include "app/session/HandOver.h"
 #include "baton/CycleHost.h"
 #include "baton/CycleShared.h"
@@ -11,12 +12,15 @@
 #include "platform/SerialPort.h"
 #include "platform/qt/QtSerialPort.h"
 #include "platform/qt/SystemClock.h"
+#include "platform/virtual/NullCycleHost.h"
 #include "platform/virtual/VirtualClock.h"
 #include "platform/virtual/VirtualStation.h"
 #include "platform/virtual/VirtualStationFile.h"
 #include "processing/Workspace.h"
 #include "sites/FailedPatrolProgramme.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -29,17 +33,11 @@ namespace {
 
 // The main window as the command line has it: status texts printed as they change, the
 // synchronised calls run at once on this thread (the cycle runs here too).
-class CliCycleHost : public CycleHost {
+class CliCycleHost : public NullCycleHost {
 public:
     CliCycleHost(Workspace& ws, CycleShared& shared, FailedPatrolStore& failedPatrol)
         : ws_(ws), shared_(shared), failedPatrol_(failedPatrol) {}
 
-    void SetLed(IndicatorColour) override {}
-    void SetIdLabel(const std::string&) override {}
-    void SetIdLabelColour(IndicatorColour) override {}
-    void SetVersionLabel(const std::string&) override {}
-    void SetDateLabel(const std::string&, IndicatorColour) override {}
-    void SetTimeLabel(const std::string&, IndicatorColour) override {}
     void SetClockWarningVisible(bool visible) override {
         if (visible)
             std::cout << "warning: Time in Baton is not the same as PC!!" << std::endl;
@@ -48,15 +46,9 @@ public:
         if (visible)
             std::cout << "No Data in Brinvale" << std::endl;
     }
-    void SetGauge(int, int) override {}
-    void SetGaugeColour(IndicatorColour) override {}
-    void SetCaption(const std::string&) override {}
     void SetStatusText(const std::string& text) override {
         std::cout << "status: " << text << std::endl;
     }
-    void Beep() override {}
-    void BringToFront() override {}
-    void SetIdDialogNumber(const std::string&) override {}
     BatonSettings ReadBatonSettings() override {
         return {ws_.settings.updateDateTimeAutomatically, ws_.settings.uploadVeltronaData,
                 ws_.settings.clearVeltronaMemory};
@@ -81,17 +73,24 @@ private:
     FailedPatrolStore& failedPatrol_;
 };
 
+} // namespace
+
 int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsIn) {
     std::vector<std::string> args = argsIn;
     CliSessionOptions options = takeSessionOptions(args);
-    std::string batonFile, wireLogFile;
+    options.runsUploadCycle = true;
+    std::string batonFile, wireLogFile, saveBatonFile;
     const bool virtualStation = takeOption(args, "--virtual-station", batonFile);
     const bool realTime = takeFlag(args, "--real-time");
     const bool wireLog = takeOption(args, "--wire-log", wireLogFile);
-    if (!args.empty())
-        throw UsageError("unexpected argument " + args[0]);
+    const bool saveBaton = takeOption(args, "--save-baton", saveBatonFile);
+    const std::vector<std::string> operands = takeOperands(args);
+    if (!operands.empty())
+        throw UsageError("unexpected argument " + operands[0]);
     if (realTime && !virtualStation)
         throw UsageError("--real-time needs --virtual-station");
+    if (saveBaton && !virtualStation)
+        throw UsageError("--save-baton needs --virtual-station");
 
     const auto relative = [&](const std::string& name) {
         return fs::path(name).is_absolute() ? fs::path(name) : workDir / name;
@@ -118,7 +117,19 @@ int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsI
                            : std::make_unique<VirtualStation>(virtualClock);
         const int n = PortNumberOf(ws.settings.commPort);
         station->setPort(SerialPortDeviceName(n == 0 ? 1 : n), VirtualPortKind::Cable);
+        for (const StationFault& fault : baton.faults)
+            station->addFault(fault);
         station->placeBaton(baton);
+        if (saveBaton) {
+            // The baton's memory outlives the program, as a real one does: every change is
+            // saved at once, so even a killed run leaves the baton as it was at that moment
+            // (a kill, not a power cut, is what this stands in for: no sync needed).
+            const fs::path saved = relative(saveBatonFile);
+            SaveVirtualBatonFile(saved, baton);
+            station->onBatonChanged([saved](const VirtualBaton& now) {
+                SaveVirtualBatonFile(saved, now, textfile::FileSync::None);
+            });
+        }
         port = station.get();
     } else {
         realPort = std::make_unique<QtSerialPort>();
@@ -129,7 +140,8 @@ int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsI
     if (wireLog) {
         wireOut.open(relative(wireLogFile), std::ios::binary | std::ios::trunc);
         if (!wireOut)
-            throw FileError(relative(wireLogFile), "cannot be written");
+            throw FileError(relative(wireLogFile),
+                            std::string("cannot be written: ") + std::strerror(errno));
         logged = std::make_unique<WireLogPort>(*port, clock, wireOut);
         port = logged.get();
     }
@@ -155,22 +167,18 @@ int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsI
             if (station)
                 station->removeBaton();
         }
-        if (read && cycle.State() == 10 && !cycle.BatonSeen())
+        if (read && cycle.State() == static_cast<int>(CycleState::Look) && !cycle.BatonSeen())
             break;
     }
     cycle.Finish();
+    if (station && saveBaton)
+        SaveVirtualBatonFile(relative(saveBatonFile), station->baton());
     if (!read) {
-        std::cerr << "error: no baton was read" << std::endl;
+        std::cerr << "veltrona-cli: error: no baton was read" << std::endl;
         return 1;
     }
     std::cout << "baton released" << std::endl;
     return 0;
 }
-
-const CliRegistration registration{
-    {"upload", "upload [--virtual-station FILE [--real-time]] [--wire-log LOG] [--open]",
-     uploadCommand}};
-
-} // namespace
 
 } // namespace veltrona::cli

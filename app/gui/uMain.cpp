@@ -421,6 +421,7 @@ void TfrmMain::FormActivate() {
                 QStringLiteral("Initializing please wait  (Checking MD5 checksums)"));
         };
         steps.installCheck = hooks.installCheck;
+        steps.uploadCycleFollows = true;
         const StartupOutcome outcome = RunStartup(ws, steps);
         if (outcome != StartupOutcome::Ready) {
             close();

@@ -6,6 +6,7 @@
 #include "app/Trace.h"
 #include "platform/Prompts.h"
 #include "platform/TextFile.h"
+#include "processing/StoreUpload.h"
 #include "processing/Workspace.h"
 #include "processing/pdfprint.h"
 #include "sites/CheckpointTable.h"
@@ -72,6 +73,8 @@ StartupOutcome RunStartup(Workspace& ws, const StartupHooks& hooks) {
 
     ws.batonNames.LoadBatonNames();
     RebuildCheckpointTable(dir, ws.sites, ws.checkpoints, true);
+    // Before anything reads or replaces Raw.txt or a day file.
+    RecoverInterruptedWork(ws, hooks.uploadCycleFollows);
     ws.trace.Main("finished creating lst files if nesisarry");
     return StartupOutcome::Ready;
 }

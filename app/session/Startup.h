@@ -20,6 +20,9 @@ struct StartupHooks {
     std::function<bool(Workspace&)> installCheck;
     // The master site list is known (the window fills its dialogs' site lists).
     std::function<void(Workspace&)> sitesListed;
+    // The upload cycle starts after this start-up: a download whose clear is still unresolved is
+    // left for the cycle to settle with the baton instead of being stored now.
+    bool uploadCycleFollows = false;
 };
 
 enum class StartupOutcome {
@@ -34,8 +37,9 @@ enum class StartupOutcome {
 // messages, installation check, language file, site list with the first-site prompt, baton
 // names, every site's Raw directory and checkpt.lst, the checkpoint table. When the outcome is not
 // Ready the program is to close, and nothing was written past the step that failed (no site, no
-// batname.cfg). A message has been shown for every outcome but Ready and NoSite. File errors are
-// thrown (FileError) for the caller to show once.
+// batname.cfg). Last, what a crash, a full disk or a killed process left half done is completed
+// (an interrupted store, cleared clockings not yet stored). A message has been shown for every
+// outcome but Ready and NoSite. File errors are thrown (FileError) for the caller to show once.
 StartupOutcome RunStartup(Workspace& ws, const StartupHooks& hooks);
 
 // The trace stamp of a start at `now`: days since 30 December 1899 times 3600, rounded half to
