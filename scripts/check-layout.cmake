@@ -27,7 +27,8 @@ file(GLOB_RECURSE files RELATIVE ${ROOT}
      ${ROOT}/app/*.h ${ROOT}/app/*.cpp ${ROOT}/baton/*.h ${ROOT}/baton/*.cpp
      ${ROOT}/processing/*.h ${ROOT}/processing/*.cpp ${ROOT}/sites/*.h ${ROOT}/sites/*.cpp
      ${ROOT}/reports/*.h ${ROOT}/reports/*.cpp ${ROOT}/platform/*.h ${ROOT}/platform/*.cpp
-     ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp ${ROOT}/bench/*.h ${ROOT}/bench/*.cpp)
+     ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp ${ROOT}/bench/*.h ${ROOT}/bench/*.cpp
+     ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp)
 # The checker's own fixture breaks the rules on purpose.
 list(FILTER files EXCLUDE REGEX "^tests/layout/fixture/")
 

@@ -307,6 +307,8 @@ void TfrmMain::buildControls() {
     Memo1->setGeometry(NarrowWidth, 2, WideWidth - NarrowWidth - 6, ClientHeight - 4);
     Memo1->setMaximumBlockCount(5000);
     Memo1->installEventFilter(this);
+    // Panel1 covers the buttons until the start-up has ended.
+    showProgress(true);
 
     setFixedSize(NarrowWidth, ClientHeight);
 }
@@ -450,7 +452,7 @@ void TfrmMain::FormActivate() {
     Setup1->menuAction()->setEnabled(true);
     startupDone_ = true;
     mainTrace("setup compleated");
-    Panel1->hide();
+    showProgress(false);
     Timer2Timer();
     Timer2->start();
 }
@@ -542,14 +544,12 @@ bool TfrmMain::runWork(const std::function<void()>& work) {
     if (host.working() || closing_)
         return false;
     host.beginWork();
-    const bool buttonsEnabled = ReportsButton->isEnabled();
     try {
         work();
     } catch (const std::exception& e) {
         session_->prompts.showMessage(e.what());
     }
     showProgress(false);
-    ReportsButton->setEnabled(buttonsEnabled);
     host.endWork();
     return true;
 }

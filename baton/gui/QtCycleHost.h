@@ -140,3 +140,5 @@ private:
 };
 
 } // namespace veltrona
+
+Q_DECLARE_METATYPE(veltrona::CycleIndicators)

@@ -1,6 +1,7 @@
 // The program's start-up, close and download hand-over without windows.
 #include "app/session/CloseSession.h"
 #include "app/session/HandOver.h"
+#include "app/session/Language.h"
 #include "app/session/Startup.h"
 #include "baton/CycleShared.h"
 #include "baton/RawUploadFile.h"
@@ -236,6 +237,26 @@ TEST(MessageTablePublish, AReaderOnAnotherThreadSeesWholeTextsWhileTablesArePubl
     reader.join();
     EXPECT_EQ(odd, 0);
     EXPECT_EQ(table.Message(4), "Veltrona Hochlader");
+}
+
+TEST_F(SessionTest, ReloadingALanguageReplacesTheMessagesOnlyWhenTheFileIsWhole) {
+    const fs::path english = fs::path(VELTRONA_SOURCE_DIR) / "app" / "English.lng";
+    fs::copy_file(english, dir / "Other.lng");
+    std::vector<std::string> other = dir.readLines("Other.lng");
+    other[3] = "Veltrona Hochlader"; // message 4
+    dir.writeLines("Other.lng", other);
+    const std::string& before = ws.messages.Message(4);
+
+    EXPECT_TRUE(ReloadLanguage(ws, dir / "Other.lng"));
+    EXPECT_EQ(ws.messages.Message(4), "Veltrona Hochlader");
+    EXPECT_EQ(before, "Veltrona uploader") << "a text read before stays valid";
+
+    other.pop_back();
+    dir.writeLines("Short.lng", other);
+    prompts.messages.clear();
+    EXPECT_FALSE(ReloadLanguage(ws, dir / "Short.lng"));
+    EXPECT_EQ(ws.messages.Message(4), "Veltrona Hochlader");
+    EXPECT_EQ(prompts.messages.size(), 1u);
 }
 
 TEST(TraceStamp, GrowsByOneEvery24SecondsFromTheClassicEpoch) {

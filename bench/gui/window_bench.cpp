@@ -1,0 +1,229 @@
+// The window program's figures, offscreen:
+//   1. start-up in a working directory of 256 sites x 255 checkpoints, from showing the main
+//      window to the upload cycle's thread started;
+//   2. the longest gap between ticks of a 10 ms timer on the window thread while the virtual
+//      station downloads an eight-chip baton of 32,800 clockings and DoRaw stores and reports it
+//      into the 256 sites;
+//   3. the CPU the idle program uses (no baton; the cycle polling, the 1 s timer running).
+// Usage: window_bench [--fast] [--records N] [IDLE_SECONDS]
+//   The download runs at the line's real speed (9600 baud, about 8 minutes); --fast lets the
+//   virtual line deliver its bytes at once, which floods the window with indicator updates.
+#include "app/gui/uMain.h"
+#include "baton/gui/QtCycleHost.h"
+#include "platform/SerialPort.h"
+#include "platform/qt/SystemClock.h"
+#include "platform/virtual/RecordingPrompts.h"
+#include "platform/virtual/RecordingShell.h"
+#include "platform/virtual/VirtualStation.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace veltrona;
+
+namespace {
+
+constexpr int Sites = 256;
+constexpr int CheckpointsPerSite = 255;
+int Records = 32800;
+constexpr int Chips = 8;
+
+std::string hex2(int v) {
+    const char* digits = "0123456789ABCDEF";
+    return {digits[(v >> 4) & 15], digits[v & 15]};
+}
+
+void writeLines(const fs::path& file, const std::vector<std::string>& lines) {
+    std::ofstream out(file, std::ios::binary);
+    for (const auto& l : lines)
+        out << l << "\r\n";
+}
+
+// Site s lists the Ids 00 ss cc for every checkpoint c.
+void makeWorkDir(const fs::path& dir) {
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(VELTRONA_SOURCE_DIR) / "app" / "English.lng", dir / "English.lng");
+    writeLines(dir / "Veltrona.ini", {"CommPort=1", "OpenReportAfterProcessing=F"});
+    for (int s = 0; s < Sites; ++s) {
+        const std::string name = "Site" + std::to_string(1000 + s).substr(1);
+        fs::create_directories(dir / name / "Raw");
+        std::vector<std::string> lines = {"//Checkpoint list for " + name, ""};
+        for (int c = 0; c < CheckpointsPerSite; ++c)
+            lines.push_back("00" + hex2(s) + hex2(c) + " = Point " + std::to_string(c + 1));
+        lines.push_back("");
+        for (const char* l :
+             {"Round Time  = 060", "Rest Time   = 030", "Num Batons  = 1", "FP Type     = 0"})
+            lines.push_back(l);
+        for (int i = 0; i < 14; ++i)
+            lines.push_back(std::string(i % 2 ? "FT" : "ST") + " Mon      = 22h00");
+        lines.push_back("");
+        lines.push_back("//End of File");
+        writeLines(dir / name / "checkpt.lst", lines);
+    }
+}
+
+std::uint8_t bcd(int v) {
+    return static_cast<std::uint8_t>(v / 10 * 16 + v % 10);
+}
+
+// Eight chips of 4,100 clockings over the sites' checkpoints and ten days of August.
+VirtualBaton makeBaton() {
+    VirtualBaton b;
+    b.identity = "BRIN0001";
+    int k = 0;
+    for (int chip = 0; chip < Chips; ++chip) {
+        VirtualChip& c = b.chips[chip * 2];
+        for (int i = 0; i < Records / Chips; ++i, ++k) {
+            const int site = k % Sites;
+            const int point = (k / Sites) % CheckpointsPerSite;
+            const int minutes = k % (10 * 24 * 60);
+            c.blocks.push_back(
+                {0x00, static_cast<std::uint8_t>(site), static_cast<std::uint8_t>(point), 0x08,
+                 bcd(1 + minutes / (24 * 60)), bcd(minutes / 60 % 24), bcd(minutes % 60), 0});
+        }
+        c.fillLevel = 8 * (static_cast<int>(c.blocks.size()) + 1);
+    }
+    return b;
+}
+
+class StationPort : public SerialPort {
+public:
+    explicit StationPort(VirtualStation& s) : s_(s) {}
+    void open(const std::string& name) override { s_.open(name); }
+    void close() override { s_.close(); }
+    bool isOpen() const override { return s_.isOpen(); }
+    void setDtr(bool on) override { s_.setDtr(on); }
+    void setBreak(bool on) override { s_.setBreak(on); }
+    std::size_t write(const std::string& bytes) override { return s_.write(bytes); }
+    std::size_t bytesWaiting() override { return s_.bytesWaiting(); }
+    std::string read(std::size_t n) override { return s_.read(n); }
+    bool waitForBytes(std::uint64_t ms) override { return s_.waitForBytes(ms); }
+
+private:
+    VirtualStation& s_;
+};
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bool fast = false;
+    int idleSeconds = 20;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--fast")
+            fast = true;
+        else if (std::string(argv[i]) == "--records" && i + 1 < argc)
+            Records = std::atoi(argv[++i]);
+        else
+            idleSeconds = std::atoi(argv[i]);
+    }
+    const fs::path dir =
+        fs::temp_directory_path() / ("veltrona-window-bench-" + std::to_string(::getpid()));
+    makeWorkDir(dir);
+
+    SystemClock clock;
+    VirtualStation station(clock);
+    if (fast)
+        station.setByteTimeNs(0);
+    RecordingPrompts boxes;
+    RecordingShell shell;
+    gui::MainWindowOptions o;
+    o.workDir = dir;
+    o.dialogScript = &boxes;
+    o.shell = &shell;
+    o.makePort = [&station](const std::string&) {
+        station.setPort(SerialPortDeviceName(1), VirtualPortKind::Cable);
+        return std::make_unique<StationPort>(station);
+    };
+
+    // 1. Start-up.
+    gui::TfrmMain w(o);
+    QElapsedTimer t;
+    t.start();
+    w.show();
+    while (!w.startupCompleted() && w.isVisible())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    const double startupMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    std::printf("start-up, %d sites x %d checkpoints, show to cycle thread started: %.1f ms "
+                "(target < 500 ms)\n",
+                Sites, CheckpointsPerSite, startupMs);
+    if (!w.startupCompleted())
+        return 1;
+
+    // 2. A full baton: the gaps between 10 ms ticks on the window thread.
+    QTest::qWait(1500); // past the cable search
+    qint64 maxDownloadGap = 0, maxProcessingGap = 0;
+    bool processingSeen = false;
+    QElapsedTimer tick;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    bool lastProcessing = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 gap = tick.restart();
+        const bool processing = w.Panel1->isVisible();
+        if (processing || lastProcessing) {
+            maxProcessingGap = std::max(maxProcessingGap, gap);
+            processingSeen = true;
+        } else {
+            maxDownloadGap = std::max(maxDownloadGap, gap);
+        }
+        lastProcessing = processing;
+    });
+    bool processed = false;
+    QObject::connect(&w, &gui::TfrmMain::downloadProcessed, [&] { processed = true; });
+    tick.start();
+    timer.start(10);
+    QElapsedTimer whole;
+    whole.start();
+    station.placeBaton(makeBaton());
+    while (!processed)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    timer.stop();
+    std::printf("full baton, %d clockings in %d chips (%s line), stored and reported into %d "
+                "sites: %.1f s\n",
+                Records, Chips, fast ? "instant" : "9600 baud", Sites,
+                static_cast<double>(whole.elapsed()) / 1000.0);
+    std::printf("  longest 10 ms timer gap on the window thread while downloading: %lld ms\n",
+                static_cast<long long>(maxDownloadGap));
+    std::printf("  longest 10 ms timer gap while DoRaw stored and reported:        %lld ms%s "
+                "(target < 100 ms)\n",
+                static_cast<long long>(maxProcessingGap), processingSeen ? "" : " (not seen)");
+
+    // 3. Idle.
+    station.removeBaton();
+    QTest::qWait(3000);
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer idle;
+    idle.start();
+    QTest::qWait(idleSeconds * 1000);
+    const double wall = static_cast<double>(idle.elapsed()) / 1000.0;
+    const double cpu = cpuSeconds() - cpu0;
+    std::printf("idle program (no baton, 1 s timer): %.1f s, CPU %.3f s = %.2f %% of one core "
+                "(target < 1 %%)\n",
+                wall, cpu, 100.0 * cpu / wall);
+    w.close();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return 0;
+}
