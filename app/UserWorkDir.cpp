@@ -1,0 +1,134 @@
+#include "app/UserWorkDir.h"
+
+#include "app/Settings.h"
+#include "platform/FileError.h"
+#include "platform/TextFile.h"
+
+#include <algorithm>
+#include <ostream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace veltrona {
+
+namespace {
+
+const char* const DefaultLanguageFile = "English.lng";
+
+// Regular files directly in `dir` (links followed), hidden ones left out, in name order.
+std::vector<std::string> shippedFiles(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec)
+        throw FileError(dir, "cannot list folder: " + ec.message());
+    for (const auto& entry : it) {
+        const std::string name = entry.path().filename().string();
+        std::error_code statEc;
+        if (name.empty() || name.front() == '.' || !entry.is_regular_file(statEc))
+            continue;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool present(const fs::path& dir, const std::string& name) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(textfile::resolveName(dir, name), ec));
+}
+
+// Puts the finished copy `temp` in place as `target` unless that name was taken meanwhile.
+// A hard link refuses an existing name in one step; where the file system has no hard links, a
+// copy that refuses an existing target does the same with a narrow window.
+bool linkInPlace(const fs::path& temp, const fs::path& target) {
+    std::error_code ec;
+    fs::create_hard_link(temp, target, ec);
+    if (ec && ec != std::errc::file_exists) {
+        ec.clear();
+        fs::copy_file(temp, target, fs::copy_options::none, ec);
+    }
+    std::error_code ignore;
+    fs::remove(temp, ignore);
+    if (ec == std::errc::file_exists)
+        return false;
+    if (ec)
+        throw FileError(target, "cannot create file: " + ec.message());
+    return true;
+}
+
+} // namespace
+
+fs::path DefaultUserWorkDir(const fs::path& home) {
+    return home / kUserWorkDirName;
+}
+
+std::optional<fs::path> SharedDataDir(const fs::path& executableDir) {
+    const fs::path dir = executableDir / ".." / "share" / "veltrona";
+    std::error_code ec;
+    if (!fs::is_regular_file(dir / DefaultLanguageFile, ec))
+        return std::nullopt;
+    return fs::weakly_canonical(dir, ec);
+}
+
+WorkDirFill FillWorkDir(const fs::path& dataDir, const fs::path& workDir) {
+    std::error_code ec;
+    fs::create_directories(workDir, ec);
+    if (ec || !fs::is_directory(workDir))
+        throw FileError(workDir, "cannot create folder: " +
+                                     (ec ? ec.message() : std::string("a file has its name")));
+
+    WorkDirFill fill;
+    for (const auto& name : shippedFiles(dataDir)) {
+        if (present(workDir, name)) {
+            fill.kept.push_back(name);
+            continue;
+        }
+        const std::string bytes = textfile::readAll(dataDir / name);
+        // Hidden, so a crash that leaves it behind adds no site and no file the program knows.
+        std::string tempName = ".";
+        tempName.append(name).append(".fill");
+        const fs::path temp = workDir / tempName;
+        textfile::replaceFile(temp, [&](std::ostream& out) { out << bytes; });
+        if (linkInPlace(temp, workDir / name))
+            fill.copied.push_back(name);
+        else
+            fill.kept.push_back(name);
+    }
+    return fill;
+}
+
+std::string ConfiguredLanguageFile(const fs::path& workDir) {
+    for (const auto& line : ReadSettingsLines(workDir)) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos && textfile::equalsNoCase(line.substr(0, eq), "LanguageFile"))
+            return line.substr(eq + 1);
+    }
+    return DefaultLanguageFile;
+}
+
+bool LanguageFileMissing(const fs::path& workDir) {
+    const std::string name = ConfiguredLanguageFile(workDir);
+    return name.empty() || !textfile::fileExists(textfile::resolvePath(workDir, name));
+}
+
+std::string FillOfferText(const fs::path& workDir) {
+    return "The folder " + workDir.string() +
+           " holds no language file, so Veltrona cannot start in it yet.\r"
+           "Copy the program's files (settings, language file, logos and help documents) "
+           "into it now?\rFiles already there are kept.";
+}
+
+std::string DescribeFill(const WorkDirFill& fill, const fs::path& workDir) {
+    if (fill.copied.empty())
+        return "nothing to copy into " + workDir.string();
+    std::string text = "copied " + std::to_string(fill.copied.size()) +
+                       (fill.copied.size() == 1 ? " file" : " files") + " into " +
+                       workDir.string() + ":";
+    for (std::size_t i = 0; i < fill.copied.size(); ++i)
+        text.append(i == 0 ? " " : ", ").append(fill.copied[i]);
+    return text;
+}
+
+} // namespace veltrona

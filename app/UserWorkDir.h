@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The installed program keeps its shipped files (language file, default settings, logos, help
+// documents) in a shared data folder, while every user works in a folder of their own. These
+// functions find that data folder and fill a working directory from it.
+namespace veltrona {
+
+// Name of the folder below the user's home that the desktop menu entry starts the program in.
+inline constexpr const char* kUserWorkDirName = "Veltrona";
+
+// `home`/Veltrona.
+std::filesystem::path DefaultUserWorkDir(const std::filesystem::path& home);
+
+// The shared data folder of an installed program whose executable lies in `executableDir`:
+// `executableDir`/../share/veltrona when it holds English.lng, else nothing (a program run from
+// its build tree has no data folder and behaves as before).
+std::optional<std::filesystem::path> SharedDataDir(const std::filesystem::path& executableDir);
+
+// What filling a working directory did, file names in the order they were handled.
+struct WorkDirFill {
+    std::vector<std::string> copied; // copied from the data folder
+    std::vector<std::string> kept;   // already there (in any letter case), left untouched
+};
+
+// Creates `workDir` when it is missing and copies into it every regular file lying directly in
+// `dataDir` (sub-folders such as the demo are not copied), in name order. A file the working
+// directory already holds under the same name without regard to case is never overwritten, not
+// even when it appears while the copy runs: each copy is written to a temporary file and only
+// linked in under its name when that name is still free, so a crash or a full disk never leaves
+// a half-copied file that a later fill would keep. Throws FileError when the folder cannot be
+// created or a file cannot be copied; files copied before the error stay.
+WorkDirFill FillWorkDir(const std::filesystem::path& dataDir, const std::filesystem::path& workDir);
+
+// The language file the settings of `workDir` name (LanguageFile in Veltrona.ini, first entry,
+// name matched without regard to case; English.lng when the file or the key is missing) and
+// whether `workDir` lacks it. Start-up uses this, before the settings file is created, to offer
+// the filling in a folder that is not yet a working directory.
+std::string ConfiguredLanguageFile(const std::filesystem::path& workDir);
+bool LanguageFileMissing(const std::filesystem::path& workDir);
+
+// The question asked before filling a folder the user started the program in from a terminal.
+std::string FillOfferText(const std::filesystem::path& workDir);
+
+// One line for the trace and the terminal: "copied N file(s) into DIR: a, b" (or "nothing to
+// copy into DIR" when every file was there).
+std::string DescribeFill(const WorkDirFill& fill, const std::filesystem::path& workDir);
+
+} // namespace veltrona
