@@ -6,7 +6,7 @@
 #                               default settings, logos, help documents) and demo/, the demo
 #                               working directory
 #   share/applications/, share/metainfo/, share/icons/hicolor/   desktop integration
-#   share/doc/veltrona/         README.Debian (serial port access)
+#   share/doc/veltrona/         README.Debian (serial port access, starting, removing)
 include(GNUInstallDirs)
 
 set(VELTRONA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/veltrona)
@@ -38,7 +38,9 @@ foreach(name ${VELTRONA_SHIPPED_FILES})
   endif()
 endforeach()
 install(FILES ${VELTRONA_HELP_DOCUMENTS} DESTINATION ${VELTRONA_DATA_DIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/ DESTINATION ${VELTRONA_DATA_DIR}/demo)
+# The demo keeps its empty Raw folders; the placeholder files that hold them in git stay out.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/ DESTINATION ${VELTRONA_DATA_DIR}/demo
+        PATTERN .keep EXCLUDE)
 
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 install(FILES ${packaging}/${VELTRONA_APP_ID}.desktop
@@ -52,7 +54,7 @@ foreach(size 48 256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME veltrona.png)
 endforeach()
-install(FILES ${packaging}/README.Debian DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${packaging}/README.Debian DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/veltrona)
 
 # Checks of the desktop files, when the validators are installed (CI installs them).
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
