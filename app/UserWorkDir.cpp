@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "platform/FileError.h"
+#include "platform/Prompts.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
@@ -118,6 +119,31 @@ std::string FillOfferText(const fs::path& workDir) {
            " holds no language file, so Veltrona cannot start in it yet.\r"
            "Copy the program's files (settings, language file, logos and help documents) "
            "into it now?\rFiles already there are kept.";
+}
+
+StartDir PrepareStartDir(const StartDirRequest& request, Prompts& prompts) {
+    StartDir start;
+    if (request.dir)
+        start.workDir = *request.dir;
+    else if (request.userDir)
+        start.workDir = DefaultUserWorkDir(request.home);
+    else
+        start.workDir = request.currentDir;
+
+    if (request.userDir && !request.dir) {
+        if (request.dataDir) {
+            start.fill = FillWorkDir(*request.dataDir, start.workDir);
+        } else {
+            std::error_code ec;
+            fs::create_directories(start.workDir, ec);
+            if (ec)
+                throw FileError(start.workDir, "cannot create folder: " + ec.message());
+        }
+    } else if (request.dataDir && LanguageFileMissing(start.workDir) &&
+               prompts.confirm(FillOfferText(start.workDir))) {
+        start.fill = FillWorkDir(*request.dataDir, start.workDir);
+    }
+    return start;
 }
 
 std::string DescribeFill(const WorkDirFill& fill, const fs::path& workDir) {

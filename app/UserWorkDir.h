@@ -10,6 +10,8 @@
 // functions find that data folder and fill a working directory from it.
 namespace veltrona {
 
+class Prompts;
+
 // Name of the folder below the user's home that the desktop menu entry starts the program in.
 inline constexpr const char* kUserWorkDirName = "Veltrona";
 
@@ -45,6 +47,30 @@ bool LanguageFileMissing(const std::filesystem::path& workDir);
 
 // The question asked before filling a folder the user started the program in from a terminal.
 std::string FillOfferText(const std::filesystem::path& workDir);
+
+// Where the program is asked to work, from its command line and its environment.
+struct StartDirRequest {
+    bool userDir = false;                         // --user-dir: the menu entry's start
+    std::optional<std::filesystem::path> dir;     // -C DIR
+    std::filesystem::path currentDir;             // the process's current directory
+    std::filesystem::path home;                   // the user's home folder
+    std::optional<std::filesystem::path> dataDir; // SharedDataDir(); none in a build tree
+};
+
+struct StartDir {
+    std::filesystem::path workDir;
+    std::optional<WorkDirFill> fill; // set when files were copied in (or found there)
+};
+
+// The working directory of this start, prepared before start-up loads anything from it:
+// - -C DIR, else the current directory; with --user-dir and no -C, `home`/Veltrona, created
+//   when missing and filled from the data folder on every start (only missing files are copied,
+//   so a start after an upgrade or after a deleted logo puts back what is missing);
+// - otherwise, when the folder lacks the language file and the program is installed, the user
+//   is asked (FillOfferText) and Yes fills it; No leaves it as it is, and start-up then stops at
+//   the missing language file as it always has.
+// Throws FileError when the folder cannot be made or filled.
+StartDir PrepareStartDir(const StartDirRequest& request, Prompts& prompts);
 
 // One line for the trace and the terminal: "copied N file(s) into DIR: a, b" (or "nothing to
 // copy into DIR" when every file was there).

@@ -1,6 +1,7 @@
 #include "app/UserWorkDir.h"
 
 #include "platform/FileError.h"
+#include "platform/virtual/RecordingPrompts.h"
 #include "tests/support/TempWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,65 @@ TEST_F(UserWorkDirTest, TheDataFolderIsFoundBesideTheExecutableWhenItHoldsTheLan
 
     fs::remove(data() / "English.lng");
     EXPECT_FALSE(SharedDataDir(root / "bin").has_value()); // a build tree: no data folder
+}
+
+TEST_F(UserWorkDirTest, TheStartDirFollowsTheCommandLineAndOffersTheFillingWhereNeeded) {
+    enum class Where { Home, Current, Named };
+    struct Case {
+        const char* name;
+        bool userDir;
+        bool named;       // -C DIR
+        bool installed;   // a data folder beside the executable
+        bool hasLanguage; // the folder holds English.lng already
+        bool answer;      // to the offer, when asked
+        Where where;
+        bool asked;
+        bool filled;
+    };
+    const Case cases[] = {
+        {"menu start, first time", true, false, true, false, false, Where::Home, false, true},
+        {"menu start, build tree", true, false, false, false, false, Where::Home, false, false},
+        {"menu entry with -C: as a terminal", true, true, true, false, true, Where::Named, true,
+         true},
+        {"terminal, a working folder", false, false, true, true, false, Where::Current, false,
+         false},
+        {"terminal, new folder, Yes", false, false, true, false, true, Where::Current, true, true},
+        {"terminal, new folder, No", false, false, true, false, false, Where::Current, true, false},
+        {"-C new folder, Yes", false, true, true, false, true, Where::Named, true, true},
+        {"terminal, build tree", false, false, false, false, true, Where::Current, false, false},
+    };
+    for (const auto& c : cases) {
+        test::TempWorkDir dir;
+        fs::create_directories(dir / "cwd");
+        fs::create_directories(dir / "named");
+        fs::create_directories(dir / "home");
+        StartDirRequest request;
+        request.userDir = c.userDir;
+        if (c.named)
+            request.dir = dir / "named";
+        request.currentDir = dir / "cwd";
+        request.home = dir / "home";
+        if (c.installed)
+            request.dataDir = data();
+        const fs::path expected = c.where == Where::Home      ? dir / "home/Veltrona"
+                                  : c.where == Where::Current ? dir / "cwd"
+                                                              : dir / "named";
+        if (c.hasLanguage)
+            dir.writeBytes(fs::relative(expected / "English.lng", dir.path()).string(), "mine");
+        RecordingPrompts prompts;
+        prompts.confirmAnswers = {c.answer};
+
+        const StartDir start = PrepareStartDir(request, prompts);
+
+        EXPECT_EQ(start.workDir, expected) << c.name;
+        EXPECT_TRUE(fs::is_directory(expected)) << c.name;
+        EXPECT_EQ(prompts.confirmations.size(), c.asked ? 1u : 0u) << c.name;
+        if (c.asked && !prompts.confirmations.empty()) {
+            EXPECT_EQ(prompts.confirmations[0], FillOfferText(expected)) << c.name;
+        }
+        EXPECT_EQ(start.fill.has_value(), c.filled) << c.name;
+        EXPECT_EQ(fs::exists(expected / "Basic.pdf"), c.filled) << c.name;
+    }
 }
 
 TEST(LanguageFileMissingTest, FollowsTheLanguageTheSettingsName) {
