@@ -282,7 +282,12 @@ private:
                 break;
             start = end + 1;
         }
-        const float size = 9.5f, lead = 12.5f, pad = 6;
+        // A long line makes the whole block smaller rather than running off the page.
+        float size = 9.5f;
+        for (const auto& l : lines)
+            size = std::min(size, 9.5f * (Width - 24) / std::max(1.0f, width(mono_, 9.5f, l)));
+        size = std::max(size, 6.0f);
+        const float lead = size + 3, pad = 6;
         const float h = static_cast<float>(lines.size()) * lead + 2 * pad;
         need(h + 6);
         page().boxes.push_back({Margin + 8, y_ - h, Width - 8, h, CodeFill, CodeFill, false});
