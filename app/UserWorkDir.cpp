@@ -6,6 +6,8 @@
 #include "platform/TextFile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <ostream>
 #include <system_error>
 
@@ -59,6 +61,42 @@ bool linkInPlace(const fs::path& temp, const fs::path& target) {
     return true;
 }
 
+// What the last fills copied: file name -> fingerprint of the content copied. A file whose
+// content still has that fingerprint was never changed by anyone, so a newer shipped version may
+// replace it; every other file belongs to the user.
+const char* const ManifestName = ".veltrona-shipped";
+
+std::string fingerprint(const std::string& bytes) {
+    std::uint64_t h = 1469598103934665603ull; // FNV-1a, 64 bits
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    static const char* const digits = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, h >>= 4)
+        text[static_cast<std::size_t>(i)] = digits[h & 0xFu];
+    return text;
+}
+
+std::map<std::string, std::string> readManifest(const fs::path& workDir) {
+    std::map<std::string, std::string> manifest;
+    const fs::path file = workDir / ManifestName;
+    if (!textfile::fileExists(file))
+        return manifest;
+    for (const auto& line : textfile::readLines(file))
+        if (line.size() > 17 && line[16] == ' ')
+            manifest[line.substr(17)] = line.substr(0, 16);
+    return manifest;
+}
+
+void writeManifest(const fs::path& workDir, const std::map<std::string, std::string>& manifest) {
+    std::vector<std::string> lines;
+    for (const auto& [name, print] : manifest)
+        lines.push_back(print + " " + name);
+    textfile::replaceFileLines(workDir / ManifestName, lines);
+}
+
 } // namespace
 
 fs::path DefaultUserWorkDir(const fs::path& home) {
@@ -81,22 +119,40 @@ WorkDirFill FillWorkDir(const fs::path& dataDir, const fs::path& workDir) {
                                      (ec ? ec.message() : std::string("a file has its name")));
 
     WorkDirFill fill;
+    auto manifest = readManifest(workDir);
+    const auto before = manifest;
     for (const auto& name : shippedFiles(dataDir)) {
+        const std::string bytes = textfile::readAll(dataDir / name);
+        const std::string print = fingerprint(bytes);
         if (present(workDir, name)) {
-            fill.kept.push_back(name);
+            // Ours and untouched (same spelling, content as copied): a newer version replaces it.
+            const auto copied = manifest.find(name);
+            const fs::path existing = workDir / name;
+            if (copied != manifest.end() && copied->second != print &&
+                textfile::resolveName(workDir, name) == existing && fs::is_regular_file(existing) &&
+                fingerprint(textfile::readAll(existing)) == copied->second) {
+                textfile::replaceFile(existing, [&](std::ostream& out) { out << bytes; });
+                copied->second = print;
+                fill.updated.push_back(name);
+            } else {
+                fill.kept.push_back(name);
+            }
             continue;
         }
-        const std::string bytes = textfile::readAll(dataDir / name);
         // Hidden, so a crash that leaves it behind adds no site and no file the program knows.
         std::string tempName = ".";
         tempName.append(name).append(".fill");
         const fs::path temp = workDir / tempName;
         textfile::replaceFile(temp, [&](std::ostream& out) { out << bytes; });
-        if (linkInPlace(temp, workDir / name))
+        if (linkInPlace(temp, workDir / name)) {
             fill.copied.push_back(name);
-        else
+            manifest[name] = print;
+        } else {
             fill.kept.push_back(name);
+        }
     }
+    if (manifest != before)
+        writeManifest(workDir, manifest);
     return fill;
 }
 
@@ -147,13 +203,25 @@ StartDir PrepareStartDir(const StartDirRequest& request, Prompts& prompts) {
 }
 
 std::string DescribeFill(const WorkDirFill& fill, const fs::path& workDir) {
-    if (fill.copied.empty())
+    if (fill.copied.empty() && fill.updated.empty())
         return "nothing to copy into " + workDir.string();
-    std::string text = "copied " + std::to_string(fill.copied.size()) +
-                       (fill.copied.size() == 1 ? " file" : " files") + " into " +
-                       workDir.string() + ":";
-    for (std::size_t i = 0; i < fill.copied.size(); ++i)
-        text.append(i == 0 ? " " : ", ").append(fill.copied[i]);
+    const auto list = [](const char* verb, const std::vector<std::string>& names) {
+        std::string text = std::string(verb) + " " + std::to_string(names.size()) +
+                           (names.size() == 1 ? " file" : " files");
+        return text;
+    };
+    std::string text;
+    if (!fill.copied.empty())
+        text = list("copied", fill.copied);
+    if (!fill.updated.empty())
+        text.append(text.empty() ? "" : ", ").append(list("updated", fill.updated));
+    text.append(" in ").append(workDir.string()).append(":");
+    bool first = true;
+    for (const auto* names : {&fill.copied, &fill.updated})
+        for (const auto& name : *names) {
+            text.append(first ? " " : ", ").append(name);
+            first = false;
+        }
     return text;
 }
 

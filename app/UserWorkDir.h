@@ -25,8 +25,9 @@ std::optional<std::filesystem::path> SharedDataDir(const std::filesystem::path& 
 
 // What filling a working directory did, file names in the order they were handled.
 struct WorkDirFill {
-    std::vector<std::string> copied; // copied from the data folder
-    std::vector<std::string> kept;   // already there (in any letter case), left untouched
+    std::vector<std::string> copied;  // copied from the data folder
+    std::vector<std::string> updated; // an earlier copy nobody changed, replaced by a newer one
+    std::vector<std::string> kept;    // already there (in any letter case), left untouched
 };
 
 // Creates `workDir` when it is missing and copies into it every regular file lying directly in
@@ -34,8 +35,13 @@ struct WorkDirFill {
 // directory already holds under the same name without regard to case is never overwritten, not
 // even when it appears while the copy runs: each copy is written to a temporary file and only
 // linked in under its name when that name is still free, so a crash or a full disk never leaves
-// a half-copied file that a later fill would keep. Throws FileError when the folder cannot be
-// created or a file cannot be copied; files copied before the error stay.
+// a half-copied file that a later fill would keep.
+// The one exception is a file an earlier fill copied that nobody has changed since (a hidden
+// list in `workDir` keeps a fingerprint of each copy): when the installed version differs, as
+// after an upgrade with a redrawn logo or corrected language file, it is replaced, since the old
+// copy would otherwise fail the installation check or hide the corrections for good.
+// Throws FileError when the folder cannot be created or a file cannot be copied; files copied
+// before the error stay.
 WorkDirFill FillWorkDir(const std::filesystem::path& dataDir, const std::filesystem::path& workDir);
 
 // The language file the settings of `workDir` name (LanguageFile in Veltrona.ini, first entry,

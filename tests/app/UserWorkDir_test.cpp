@@ -50,13 +50,16 @@ TEST_F(UserWorkDirTest, FirstFillCreatesTheFolderAndCopiesTheShippedFilesOnly) {
     const Names shipped{"Basic.pdf", "English.lng", "Veltrona.ini", "logo.gif"};
     EXPECT_EQ(fill.copied, shipped);
     EXPECT_TRUE(fill.kept.empty());
-    // No demo folder (it would become a site), no hidden file, no temporary left behind.
-    EXPECT_EQ(entries(work()), shipped);
+    // No demo folder (it would become a site), no hidden file, no temporary left behind; only
+    // the hidden list of what was copied.
+    Names expected = shipped;
+    expected.insert(expected.begin(), ".veltrona-shipped");
+    EXPECT_EQ(entries(work()), expected);
     for (const auto& name : shipped)
         EXPECT_EQ(root.readBytes("home/Veltrona/" + name), root.readBytes("share/veltrona/" + name))
             << name;
     EXPECT_EQ(DescribeFill(fill, "/h/Veltrona"),
-              "copied 4 files into /h/Veltrona: Basic.pdf, English.lng, Veltrona.ini, logo.gif");
+              "copied 4 files in /h/Veltrona: Basic.pdf, English.lng, Veltrona.ini, logo.gif");
 }
 
 TEST_F(UserWorkDirTest, FilesTheUserHasInAnyLetterCaseAreNeverOverwritten) {
@@ -72,13 +75,40 @@ TEST_F(UserWorkDirTest, FilesTheUserHasInAnyLetterCaseAreNeverOverwritten) {
     EXPECT_EQ(root.readBytes("home/Veltrona/veltrona.INI"), "ReportHeader=Mine\r\n");
     EXPECT_EQ(root.readBytes("home/Veltrona/logo.gif"), "my own logo");
     EXPECT_EQ(root.readBytes("home/Veltrona/English.lng"), "lang\r\n");
-    EXPECT_EQ(entries(work()), (Names{"Basic.pdf", "English.lng", "logo.gif", "veltrona.INI"}));
+    EXPECT_EQ(entries(work()),
+              (Names{".veltrona-shipped", "Basic.pdf", "English.lng", "logo.gif", "veltrona.INI"}));
 
     // A second start finds everything there.
     const WorkDirFill again = FillWorkDir(data(), work());
     EXPECT_TRUE(again.copied.empty());
     EXPECT_EQ(again.kept.size(), 4u);
     EXPECT_EQ(DescribeFill(again, "/h/Veltrona"), "nothing to copy into /h/Veltrona");
+}
+
+TEST_F(UserWorkDirTest, AnUpgradeReplacesOnlyCopiesThatNobodyChanged) {
+    root.writeBytes("home/Veltrona/Basic.pdf", "the user's own Basic.pdf, there before");
+    FillWorkDir(data(), work());
+    root.writeBytes("home/Veltrona/Veltrona.ini", "ReportHeader=Changed in Preferences\r\n");
+    fs::remove(work() / "English.lng");
+
+    // A new version of the package ships different content for every file.
+    for (const char* name : {"English.lng", "Veltrona.ini", "logo.gif", "Basic.pdf"})
+        root.writeBytes(std::string("share/veltrona/") + name, std::string("new ") + name);
+    const WorkDirFill fill = FillWorkDir(data(), work());
+
+    EXPECT_EQ(fill.copied, Names{"English.lng"});               // deleted: copied again
+    EXPECT_EQ(fill.updated, Names{"logo.gif"});                 // untouched copy: replaced
+    EXPECT_EQ(fill.kept, (Names{"Basic.pdf", "Veltrona.ini"})); // the user's: kept
+    EXPECT_EQ(root.readBytes("home/Veltrona/logo.gif"), "new logo.gif");
+    EXPECT_EQ(root.readBytes("home/Veltrona/Veltrona.ini"),
+              "ReportHeader=Changed in Preferences\r\n");
+    EXPECT_EQ(root.readBytes("home/Veltrona/Basic.pdf"), "the user's own Basic.pdf, there before");
+    EXPECT_EQ(DescribeFill(fill, "/h/V"),
+              "copied 1 file, updated 1 file in /h/V: English.lng, logo.gif");
+
+    // The replaced copy is again known as untouched: the next upgrade replaces it too.
+    root.writeBytes("share/veltrona/logo.gif", "newer logo");
+    EXPECT_EQ(FillWorkDir(data(), work()).updated, Names{"logo.gif"});
 }
 
 TEST_F(UserWorkDirTest, AFolderThatCannotBeMadeOrReadIsAFileError) {
