@@ -45,7 +45,8 @@ dpkg-deb --contents "$deb" | grep -q '\./usr/bin/veltrona$' && has_gui=1
 mirror_of() { # suite
   {
     cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-      awk -v s="$1" '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i !~ /^\[/ && $i !~ /\]$/) break;
+      awk -v s="$1" '$1 == "deb" { i = 2                      # skip the [ options ]
+                                   if ($i ~ /^\[/) { while (i <= NF && $i !~ /\]$/) i++; i++ }
                                    if ($(i + 1) == s) print $i }'
     for f in /etc/apt/sources.list.d/*.sources; do
       [ -e "$f" ] || continue
