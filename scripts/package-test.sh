@@ -79,16 +79,20 @@ in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LA
   DEBIAN_FRONTEND=noninteractive "$@"; }
 
 step "fresh Debian 12 root (debootstrap, minbase)"
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
+# In two stages, so that dpkg in the second need not sync every file it unpacks: this root is
+# thrown away, and the syncs are most of the time otherwise.
+debootstrap --foreign --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
   { tail -20 "$root.debootstrap.log"; fail "debootstrap"; }
+mkdir -p "$root/etc/dpkg/dpkg.cfg.d"
+echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/unsafe-io"
+chroot "$root" /debootstrap/debootstrap --second-stage >>"$root.debootstrap.log" 2>&1 ||
+  { tail -20 "$root.debootstrap.log"; fail "debootstrap, second stage"; }
 rm -f "$root.debootstrap.log"
 {
   echo "deb $mirror bookworm main"
   echo "deb $mirror bookworm-updates main"
   [ -z "$security" ] || echo "deb $security bookworm-security main"
 } >"$root/etc/apt/sources.list"
-# A throw-away root: dpkg need not sync every file it unpacks (the slowest part otherwise).
-echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/unsafe-io"
 echo 'Acquire::Languages "none"; Dpkg::Use-Pty "0";' >"$root/etc/apt/apt.conf.d/quiet-test"
 # No services start in a chroot.
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
