@@ -24,7 +24,7 @@ step "build"
 build=${BUILD_DIR:-build-pkg}
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTRONA_TESTS=OFF \
-    -DVELTRONA_BENCH=OFF ${CMAKE_ARGS:-}
+    -DVELTRONA_BENCH=OFF -DVELTRONA_WERROR=${WERROR:-OFF} ${CMAKE_ARGS:-}
 fi
 cmake --build "$build" --parallel "$(nproc)"
 
