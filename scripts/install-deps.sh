@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages Veltrona builds and tests with (as root, or through sudo).
 set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev libhpdf-dev
-          libgtest-dev libgmock-dev poppler-utils clang-format)
+          libgtest-dev libgmock-dev poppler-utils clang-format
+          file desktop-file-utils appstream debootstrap)
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 missing=()
 for p in "${packages[@]}"; do
