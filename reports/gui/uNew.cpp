@@ -15,6 +15,7 @@
 #include "sites/CheckpointList.h"
 #include "sites/SiteList.h"
 
+#include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -235,6 +236,14 @@ void TfrmNew::buildControls() {
     ComboBox2 = named(new QComboBox(GroupBox4), "ComboBox2");
     ComboBox2->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ComboBox2->setMinimumContentsLength(14);
+    // Auto-exclusive radio buttons take every button below their parent as one group, the shift
+    // buttons inside GroupBox4 too: two explicit groups keep type and shift apart.
+    auto* types = new QButtonGroup(this);
+    for (auto* b : {RadioButton1, RadioButton2, RadioButton3})
+        types->addButton(b);
+    auto* shifts = new QButtonGroup(this);
+    shifts->addButton(RadioButton4);
+    shifts->addButton(RadioButton5);
     adv->addWidget(CheckBox4, 0, 0, 1, 2);
     adv->addWidget(CheckBox2, 1, 0, 1, 2);
     adv->addWidget(Label4, 2, 0);

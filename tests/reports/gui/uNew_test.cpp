@@ -571,5 +571,51 @@ TEST(ReportsDialog, AHalfTypedTimeGivesNoMessagesUntilCreateOpenReportsItOnce) {
     EXPECT_FALSE(textfile::fileExists(w.dir / "Raw.txt"));
 }
 
+// --- Looks --------------------------------------------------------------------------------------
+
+// Each report type, simple and advanced: no visible text is cut off. With VELTRONA_SCREENSHOT_DIR
+// set the dialog is also saved there as frmNew_<state>.png for the screenshot script.
+TEST(ReportsDialog, EveryLayoutShowsItsTextsWhole) {
+    struct Row {
+        const char* state;
+        const char* type;
+        bool advanced;
+    } rows[] = {{"overview", "RadioButton3", false},
+                {"overview_advanced", "RadioButton3", true},
+                {"clockinglist", "RadioButton2", false},
+                {"clockinglist_advanced", "RadioButton2", true},
+                {"bydownload", "RadioButton1", false}};
+    const QString shots = qEnvironmentVariable("VELTRONA_SCREENSHOT_DIR");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.state);
+        DialogWorld w;
+        w.dir.writeLines("Alpha/08091405.pdf", {"x"});
+        w.dir.writeLines("Alpha/08101200.pdf", {"x"});
+        w.start();
+        w.show();
+        w.click(row.type);
+        if (row.advanced)
+            w.click("Button1");
+        QCoreApplication::processEvents();
+        // Type and shift are two separate choices.
+        EXPECT_TRUE(w.c<QRadioButton>(row.type)->isChecked());
+        EXPECT_NE(w.c<QRadioButton>("RadioButton4")->isChecked(),
+                  w.c<QRadioButton>("RadioButton5")->isChecked());
+        for (QWidget* child : w.dlg->findChildren<QWidget*>()) {
+            if (!child->isVisible() || child->objectName().isEmpty())
+                continue;
+            if (qobject_cast<QAbstractButton*>(child) || qobject_cast<QLabel*>(child)) {
+                EXPECT_GE(child->width(), child->minimumSizeHint().width())
+                    << child->objectName().toStdString();
+            }
+            EXPECT_TRUE(w.dlg->rect().contains(
+                QRect(child->mapTo(w.dlg.get(), QPoint(0, 0)), child->size())))
+                << child->objectName().toStdString();
+        }
+        if (!shots.isEmpty())
+            w.dlg->grab().save(shots + "/frmNew_" + row.state + ".png");
+    }
+}
+
 } // namespace
 } // namespace veltrona::gui
