@@ -602,31 +602,66 @@ bool TfrmNew::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Report type, range and layout ------------------------------------------------------------
 
+namespace {
+
+// What each report type makes of the dialog (the report-type handler's table). "Advanced" means
+// GroupBox4 is shown; a type without a range has no advanced settings.
+struct TypeLayout {
+    ReportType type;
+    int createCaption;  // Button2's message
+    bool range;         // the calendars; else the stored-report list
+    bool ownTimes;      // time edits and sliders the user sets (advanced layout)
+    bool listOptions;   // patrol separator, "Sort by checkpoints", "Remove duplicates"
+    bool pointFilter;   // "Point filter" can be checked
+    bool pointSelector; // and its checkpoint chosen
+    bool pdfChoice;     // "Create PDF report" can be changed; else it is on
+    bool shifts;        // night or day shift can be chosen
+    bool shiftsShown;   // the shift buttons are shown (disabled when they cannot be chosen)
+    bool noDuplicates;  // duplicates are always left out: "Remove duplicates" shows it checked
+};
+
+// clang-format off
+const TypeLayout TypeLayouts[] = {
+    // type                     caption range  times  list   filter select pdf    shifts shown  nodups
+    {ReportType::ByDownload,    173,    false, false, false, false, false, true,  false, true,  false},
+    {ReportType::ClockingList,  172,    true,  true,  true,  true,  true,  true,  false, false, false},
+    {ReportType::Overview,      172,    true,  false, false, true,  false, false, true,  true,  true},
+    // The exception report's row goes here, with its radio button in checkedType().
+};
+// clang-format on
+
+const TypeLayout& layoutOf(ReportType type) {
+    for (const auto& row : TypeLayouts)
+        if (row.type == type)
+            return row;
+    return TypeLayouts[0];
+}
+
+} // namespace
+
 void TfrmNew::RadioButton1Click() {
     if (!startupComplete_)
         return;
-    const ReportType type = checkedType();
-    const bool list = type == ReportType::ClockingList;
-    const bool overview = type == ReportType::Overview;
-    if (type == ReportType::ByDownload && !GroupBox4->isHidden()) {
+    const TypeLayout& t = layoutOf(checkedType());
+    if (!t.range && !GroupBox4->isHidden()) {
         GroupBox4->hide();
         Button1->setText(toQt(message(163)));
     }
     const bool advanced = !GroupBox4->isHidden();
-    if (overview)
+    if (t.shifts)
         RadioButton5Click();
 
-    Button2->setText(toQt(message(type == ReportType::ByDownload ? 173 : 172)));
-    ComboBox2->setEnabled(list);
-    Label35->setEnabled(list);
-    CheckBox1->setEnabled(list);
-    setShown(CheckBox1, list);
-    CheckBox2->setEnabled(list || overview);
-    CheckBox3->setEnabled(list);
-    setShown(CheckBox3, list);
-    CheckBox3->setChecked(overview || ws_.settings.removeDuplicatePoints);
-    CheckBox4->setEnabled(!overview);
-    if (overview) {
+    Button2->setText(toQt(message(t.createCaption)));
+    ComboBox2->setEnabled(t.listOptions);
+    Label35->setEnabled(t.listOptions);
+    CheckBox1->setEnabled(t.listOptions);
+    setShown(CheckBox1, t.listOptions);
+    CheckBox2->setEnabled(t.pointFilter);
+    CheckBox3->setEnabled(t.listOptions);
+    setShown(CheckBox3, t.listOptions);
+    CheckBox3->setChecked(t.noDuplicates || ws_.settings.removeDuplicatePoints);
+    CheckBox4->setEnabled(t.pdfChoice);
+    if (!t.pdfChoice) {
         if (!CheckBox4->isChecked()) {
             CheckBox4->setChecked(true);
             CheckBox4Click();
@@ -634,31 +669,32 @@ void TfrmNew::RadioButton1Click() {
     } else {
         CheckBox4->setChecked(ws_.settings.secureReports);
     }
-    RadioButton4->setEnabled(overview);
-    RadioButton5->setEnabled(overview);
-    setShown(RadioButton4, !list);
-    setShown(RadioButton5, !list);
+    RadioButton4->setEnabled(t.shifts);
+    RadioButton5->setEnabled(t.shifts);
+    setShown(RadioButton4, t.shiftsShown);
+    setShown(RadioButton5, t.shiftsShown);
     if (CheckBox2->isChecked()) {
-        Label4->setEnabled(list);
-        ComboBox1->setEnabled(list);
+        Label4->setEnabled(t.pointSelector);
+        ComboBox1->setEnabled(t.pointSelector);
     }
-    setShown(ListView1, type == ReportType::ByDownload);
-    const bool start = (list || overview) && advanced;
+    setShown(ListView1, !t.range);
+    const bool start = t.range && advanced;
+    const bool ownTimes = t.ownTimes && advanced;
     setShown(Label5, start);
     setShown(MonthCalendar1, start);
     setShown(MaskEdit1, start);
-    MaskEdit1->setEnabled(list && advanced);
-    setShown(TrackBar1, list && advanced);
-    TrackBar1->setEnabled(list && advanced);
-    setShown(Label2, list || overview);
+    MaskEdit1->setEnabled(ownTimes);
+    setShown(TrackBar1, ownTimes);
+    TrackBar1->setEnabled(ownTimes);
+    setShown(Label2, t.range);
     Label2->setText(toQt(message(advanced ? 48 : 159)));
-    setShown(MonthCalendar2, list || overview);
-    setShown(MaskEdit2, (list || overview) && advanced);
-    MaskEdit2->setEnabled(list && advanced);
-    setShown(TrackBar2, list && advanced);
-    TrackBar2->setEnabled(list && advanced);
-    Button1->setEnabled(list || overview);
-    if (type == ReportType::ByDownload)
+    setShown(MonthCalendar2, t.range);
+    setShown(MaskEdit2, start);
+    MaskEdit2->setEnabled(ownTimes);
+    setShown(TrackBar2, ownTimes);
+    TrackBar2->setEnabled(ownTimes);
+    Button1->setEnabled(t.range);
+    if (!t.range)
         Button2->setEnabled(true);
 }
 
