@@ -437,6 +437,7 @@ std::string TfrmNew::selectedSiteOrFirst() {
 }
 
 ReportType TfrmNew::checkedType() const {
+    // A fourth report type adds its radio button here and its row to TypeLayouts.
     if (RadioButton1->isChecked())
         return ReportType::ByDownload;
     if (RadioButton2->isChecked())

@@ -359,6 +359,22 @@ TEST(ReportsDialog, ClockingListAndOverviewAreBuiltAndTheDialogCloses) {
     EXPECT_EQ(w.workFile().front().substr(0, 11), "Night shift");
 }
 
+TEST(ReportsDialog, AnUnprocessedDownloadIsStoredBeforeTheRunReplacesRawTxt) {
+    DialogWorld w;
+    // A download that was never processed: its clocking exists nowhere else.
+    w.dir.writeLines("Raw.txt", {"Id : Brin0042", rec("00A1B1", "110809", "0900")});
+    w.dir.writeLines("Veltrona.ini", {"DefaultReport=2", "SecureReports=F"});
+    w.start();
+    w.show();
+    ASSERT_TRUE(w.createOpen());
+    ASSERT_EQ(w.prompts.confirmations.size(), 1u);
+    EXPECT_EQ(w.dlg->LastOutcome(), ReportOutcome::Completed);
+    // Stored first, so the report over the same day holds it.
+    const auto work = w.workFile();
+    ASSERT_EQ(work.size(), 3u);
+    EXPECT_EQ(work[1], rec("00A1B1", "110809", "0900"));
+}
+
 TEST(ReportsDialog, NoDataKeepsTheDialogOpenWithTheMessage) {
     DialogWorld w;
     w.dir.writeLines("Veltrona.ini", {"DefaultReport=2"});
