@@ -453,6 +453,9 @@ void TfrmNew::showEvent(QShowEvent* event) {
         return;
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+    // Sites created since the list was filled are appended, as creating them would have.
+    for (int i = Listbox1->count(); i < ws_.siteCount(); ++i)
+        AddSite(ws_.sites[static_cast<std::size_t>(i)]);
     try {
         FormShow();
         // What was run on every activation runs once per showing: a message box closing

@@ -146,6 +146,20 @@ TEST(ReportsDialog, StartUpRestoresSiteTypeAndShift) {
     }
 }
 
+TEST(ReportsDialog, ASiteCreatedLaterIsOfferedAtTheNextShowing) {
+    DialogWorld w;
+    w.start();
+    w.show();
+    w.dlg->hide();
+    w.site("Charlie", {{"00C001", "Gate"}});
+    w.ws.sites.push_back("Charlie");
+    w.show();
+    auto* sites = w.c<QComboBox>("Listbox1");
+    ASSERT_EQ(sites->count(), 3);
+    EXPECT_EQ(sites->itemText(2), "Charlie");
+    EXPECT_EQ(sites->currentIndex(), 0);
+}
+
 // --- Report types, ranges, layouts -----------------------------------------------------------
 
 TEST(ReportsDialog, OverviewInTheSimpleLayoutShowsOneCalendarAndSetsTheShiftsRange) {
