@@ -79,6 +79,7 @@ TfrmAbout::TfrmAbout(Workspace& ws, Downloader& downloader, QWidget* parent)
     version->addWidget(lblVer, 0, 1);
     version->addWidget(Label11, 1, 0, 1, 2);
     version->setColumnStretch(1, 1);
+    version->setRowStretch(2, 1);
     auto* top = new QHBoxLayout;
     top->addWidget(Image1);
     top->addSpacing(12);
@@ -97,8 +98,9 @@ TfrmAbout::TfrmAbout(Workspace& ws, Downloader& downloader, QWidget* parent)
     help->setColumnStretch(1, 1);
     help->setHorizontalSpacing(16);
 
+    Button2->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* checkRow = new QHBoxLayout;
-    checkRow->addWidget(Button2);
+    checkRow->addWidget(Button2, 0, Qt::AlignLeft);
     checkRow->addWidget(Label5, 1);
     auto* check = new QVBoxLayout(GroupBox1);
     check->addLayout(checkRow);

@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +21,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace veltrona::gui {
 
@@ -54,7 +57,10 @@ TfrmLogFile::TfrmLogFile(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(
     ListView2->setRootIsDecorated(false);
     ListView2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView2->setUniformRowHeights(true);
-    ListView2->header()->resizeSection(0, 115);
+    // At least the designed widths, wider where this platform's font needs it for a whole stamp.
+    const int stampWidth =
+        ListView2->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00.00")) + 16;
+    ListView2->header()->resizeSection(0, std::max(115, stampWidth));
     ListView2->header()->resizeSection(1, 100);
     // The last column takes whatever width is left, as the window is resized.
     ListView2->header()->setStretchLastSection(true);
