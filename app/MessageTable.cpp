@@ -131,17 +131,42 @@ constexpr DefaultMessage Defaults[] = {
 
 } // namespace
 
+MessageTable::MessageTable() {
+    versions_.push_back(std::make_unique<Texts>());
+    current_.store(versions_.back().get(), std::memory_order_release);
+}
+
+MessageTable::MessageTable(const MessageTable& other) {
+    versions_.push_back(std::make_unique<Texts>(*other.current_.load(std::memory_order_acquire)));
+    current_.store(versions_.back().get(), std::memory_order_release);
+}
+
+MessageTable& MessageTable::operator=(const MessageTable& other) {
+    if (this != &other)
+        Publish(other);
+    return *this;
+}
+
+MessageTable::~MessageTable() = default;
+
+void MessageTable::Publish(const MessageTable& from) {
+    if (this == &from)
+        return;
+    versions_.push_back(std::make_unique<Texts>(*from.current_.load(std::memory_order_acquire)));
+    current_.store(versions_.back().get(), std::memory_order_release);
+}
+
 const std::string& MessageTable::Message(int n) const {
     static const std::string empty;
     if (n < 1 || n > Size)
         return empty;
-    return texts_[static_cast<std::size_t>(n)];
+    return (*current_.load(std::memory_order_acquire))[static_cast<std::size_t>(n)];
 }
 
 void MessageTable::Set(int n, std::string text) {
     if (n < 1 || n > Size)
         return;
-    texts_[static_cast<std::size_t>(n)] = std::move(text);
+    (*current_.load(std::memory_order_relaxed))[static_cast<std::size_t>(n)] = std::move(text);
 }
 
 void MessageTable::SetDefaultMessages(Trace& trace) {

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "platform/IndicatorColour.h"
+
 #include <string>
 
 namespace veltrona {
-
-// Colours the cycle gives the main window's indicators.
-enum class IndicatorColour { WindowText, Yellow, Purple, Lime, Blue, Red };
 
 // The three baton settings of the settings record, copied for the cycle once per baton.
 struct BatonSettings {

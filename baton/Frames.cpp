@@ -13,6 +13,10 @@ std::string bytes(std::initializer_list<int> values) {
     return s;
 }
 
+int code(FrameCode c) {
+    return CodeByte(c);
+}
+
 std::uint8_t at(std::string_view s, std::size_t i) {
     return static_cast<std::uint8_t>(s[i]);
 }
@@ -58,19 +62,19 @@ std::string WithCrc(std::string_view s) {
 }
 
 std::string IdentityRequest() {
-    return WithCrc(bytes({0x01}));
+    return WithCrc(bytes({code(FrameCode::Identity)}));
 }
 std::string ClockRequest() {
-    return WithCrc(bytes({0x03}));
+    return WithCrc(bytes({code(FrameCode::Clock)}));
 }
 std::string SecondsClockRequest() {
-    return WithCrc(bytes({0x33}));
+    return WithCrc(bytes({code(FrameCode::SecondsClock)}));
 }
 std::string NextBlockRequest() {
-    return WithCrc(bytes({0x0D}));
+    return WithCrc(bytes({code(FrameCode::NextBlock)}));
 }
 std::string HelloAnswer() {
-    return std::string(20, '\x55');
+    return std::string(20, static_cast<char>(FrameCode::Calibration));
 }
 std::string CableProbe() {
     return "Emty";
@@ -81,9 +85,9 @@ std::uint8_t Bcd(int value) {
 }
 
 std::string SetClockFrame(const DateTime& t) {
-    return WithCrc(
-        bytes({0x05, Bcd(t.year / 100), Bcd(t.year % 100), Bcd(t.month), Bcd(t.day), Bcd(t.hour),
-               Bcd(t.minute), Bcd(t.second), dayOfWeek(t.year, t.month, t.day)}));
+    return WithCrc(bytes({code(FrameCode::SetClock), Bcd(t.year / 100), Bcd(t.year % 100),
+                          Bcd(t.month), Bcd(t.day), Bcd(t.hour), Bcd(t.minute), Bcd(t.second),
+                          dayOfWeek(t.year, t.month, t.day)}));
 }
 
 std::uint32_t SecondsCounterValue(const DateTime& t) {
@@ -104,27 +108,29 @@ DateTime SecondsCounterMoment(std::uint32_t value) {
 
 std::string SetSecondsClockFrame(const DateTime& t) {
     const std::uint32_t v = SecondsCounterValue(t);
-    return WithCrc(bytes({0x35, static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-                          static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 24) & 0xFF)}));
+    return WithCrc(bytes({code(FrameCode::SetSecondsClock), static_cast<int>(v & 0xFF),
+                          static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF),
+                          static_cast<int>((v >> 24) & 0xFF)}));
 }
 
 std::string SetIdFrame(std::string_view id) {
-    std::string f = bytes({0x07});
+    std::string f = bytes({code(FrameCode::SetId)});
     f += std::string(id.substr(0, 4));
     f.resize(5, '0');
     return WithCrc(f);
 }
 
 std::string FillLevelRequest(int chip) {
-    return WithCrc(bytes({0x09, chip & 0xFF}));
+    return WithCrc(bytes({code(FrameCode::FillLevel), chip & 0xFF}));
 }
 
 std::string BlockPointerFrame(int chip, int address) {
-    return WithCrc(bytes({0x0B, chip & 0xFF, (address / 256) & 0xFF, address % 256, 0x08}));
+    return WithCrc(bytes(
+        {code(FrameCode::BlockPointer), chip & 0xFF, (address / 256) & 0xFF, address % 256, 0x08}));
 }
 
 std::string BlockWriteFrame(const std::array<std::uint8_t, 7>& entry) {
-    std::string f = bytes({0x0F});
+    std::string f = bytes({code(FrameCode::BlockWrite)});
     for (std::uint8_t b : entry)
         f.push_back(static_cast<char>(b));
     f = WithCrc(f);
@@ -132,7 +138,8 @@ std::string BlockWriteFrame(const std::array<std::uint8_t, 7>& entry) {
 }
 
 std::string SetFillLevelFrame(int chip, int level) {
-    return WithCrc(bytes({0x11, chip & 0xFF, (level / 256) & 0xFF, level % 256}));
+    return WithCrc(
+        bytes({code(FrameCode::SetFillLevel), chip & 0xFF, (level / 256) & 0xFF, level % 256}));
 }
 
 bool FrameValid(const std::uint8_t* rx, int held, int length) {

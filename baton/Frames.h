@@ -11,9 +11,67 @@
 #include <string>
 #include <string_view>
 
+namespace veltrona {
+
+// The first byte of every frame on the line, named by what it carries. The PC sends the commands;
+// with DTR on each comes back as an echo before the station's reply. Shared by the frame
+// functions below, the upload cycle's parser and the virtual station.
+enum class FrameCode : std::uint8_t {
+    Filler = 0x00,
+    Identity = 0x01, // the identity request 01 5E, and the hello 01 0D of a baton put on
+    IdentityReply = 0x02,
+    Clock = 0x03,
+    ClockReply = 0x04,
+    SetClock = 0x05,
+    SetClockAck = 0x06,
+    SetId = 0x07,
+    SetIdAck = 0x08,
+    FillLevel = 0x09,
+    FillLevelReply = 0x0A,
+    BlockPointer = 0x0B,
+    BlockPointerAck = 0x0C,
+    NextBlock = 0x0D,
+    DataBlock = 0x0E,
+    BlockWrite = 0x0F,
+    BlockWriteAck = 0x10,
+    SetFillLevel = 0x11,
+    SetFillLevelAck = 0x12,
+    // Frames of the station that the cycle drops or only traces; the codes are their names.
+    Echo13 = 0x13,
+    Status14 = 0x14,
+    Echo17 = 0x17,
+    Status18 = 0x18,
+    ChargeReport22 = 0x22,
+    Echo23 = 0x23,
+    IdButton = 0x24,
+    ButtonTime = 0x26,
+    ChargeReport28 = 0x28,
+    Status2A = 0x2A,
+    Status2C = 0x2C,
+    SecondsClock = 0x33,
+    SecondsClockReply = 0x34,
+    SetSecondsClock = 0x35,
+    SetSecondsClockAck = 0x36,
+    Calibration = 0x55, // 55 value crc; also the byte of the hello answer
+    Reset = 0x81,
+    FillerF0 = 0xF0,
+    FillerFE = 0xFE,
+    FillerFF = 0xFF,
+};
+
+constexpr std::uint8_t CodeByte(FrameCode code) {
+    return static_cast<std::uint8_t>(code);
+}
+
+} // namespace veltrona
+
 // The station's frames as bytes: check bytes, command frames and reply parsers. Free functions,
 // so they are tested without a port or a thread.
 namespace veltrona::frames {
+
+// The hello is 01 0D, without a check byte; the identity request's echo is 01 5E.
+constexpr std::uint8_t HelloSecondByte = 0x0D;
+constexpr std::uint8_t IdentityRequestCheck = 0x5E;
 
 // Dallas/Maxim 1-Wire CRC-8: reflected polynomial 0x8C, initial 0, no final inversion.
 using veltrona::Crc8;

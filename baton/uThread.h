@@ -3,6 +3,7 @@
 #include "baton/ClearRecord.h"
 #include "baton/CycleHost.h"
 #include "baton/CycleShared.h"
+#include "baton/Frames.h"
 #include "sites/FailedPatrolProgramme.h"
 
 #include <array>
@@ -32,6 +33,23 @@ struct CycleContext {
     FailedPatrolStore& failedPatrol;
     std::filesystem::path workDir;
     std::string commPort; // the settings record's CommPort text
+};
+
+// The states of the upload cycle. The values are the numbers its trace shows ("State= 160").
+enum class CycleState : int {
+    Restart = 0,         // clear the buffer, DTR and break on, LED yellow
+    Release = 5,         // optional Id increment, break off, LED purple
+    Look = 10,           // a hello seen? then identify, else pulse the break again
+    Pause = 20,          // one second's pause after a high charge report
+    Identify = 130,      // command 01: identity and version
+    SetClock = 140,      // command 05 or 35
+    Pass = 155,          // on to 160
+    Main = 160,          // write an Id, download, hand over, write a programme, or poll the clock
+    Clear = 180,         // clear the chip just read
+    Chip = 200,          // one chip's fill level and download
+    StationStatus = 210, // a station status frame 14 arrived: start again
+    IdRefused = 220,     // the Id write was refused: start again
+    Programme = 250,     // write the failed-patrol programme
 };
 
 // The upload cycle: the link layer to the upload station, the state machine that waits for a
@@ -73,7 +91,7 @@ public:
     void PollingDelay(int ms);
 
     // Observers for tests and front ends.
-    int State() const { return state_; }
+    int State() const { return static_cast<int>(state_); }
     int ChipMem() const { return chipMem_; }
     int PortNumber() const { return portNumber_; }
     int Dly() const { return dly_; }
@@ -87,19 +105,18 @@ public:
     bool PollingClock() const { return pollingClock_; }
     std::string RxBytes() const;
 
-    // Test hooks: put bytes into the receive buffer as if read, and set the state.
-    void SetStateForTest(int state) { state_ = state; }
+    // Test hook: puts the cycle into a state, as the parser or a step would.
+    void SetStateForTest(int state) { state_ = static_cast<CycleState>(state); }
 
 private:
     // Reply codes that end (or belong to) the wait now running.
     struct Awaiting {
-        std::uint8_t command = 0; // 0: nothing awaited
-        std::uint8_t reply1 = 0;
-        std::uint8_t reply2 = 0;
+        FrameCode command = FrameCode::Filler; // Filler: nothing awaited
+        FrameCode reply1 = FrameCode::Filler;
+        FrameCode reply2 = FrameCode::Filler;
         bool blockRead = false;
-        bool expects(std::uint8_t code) const {
-            return command != 0 && (code == reply1 || code == reply2);
-        }
+        bool any() const { return command != FrameCode::Filler; }
+        bool expects(FrameCode code) const { return any() && (code == reply1 || code == reply2); }
     };
 
     // Where a download's lines came from, so an interrupted one keeps what a cleared chip held.
@@ -112,6 +129,7 @@ private:
         ChipState state = ChipState::Read;
     };
 
+    // uThread.cpp: indicators and trace.
     void trace(const std::string& text);
     std::uint64_t now() const;
     void setStatus(const std::string& text);
@@ -119,23 +137,23 @@ private:
     void setLed(IndicatorColour colour);
     void setNoData(bool visible);
     const std::string& msg(int n) const;
+    static std::string str(std::int64_t v) { return std::to_string(v); }
 
-    // Frame bytes.
+    // uThread.cpp: the states, each a step of one pass of the loop.
+    void restartCycle();   // Restart
+    void releaseStation(); // Release
+    void lookForBaton();   // Look
+    void identifyBaton();  // Identify
+    void setBatonClock();  // SetClock
+    void nextTask();       // Main
+    void pollClock();      // Main, once the baton's memory is done
+
+    // uThreadReceive.cpp: frames out, waits, bytes in and the frame parser.
     void setTx(const std::string& frame);
     void sendTx(const std::string& frame, Awaiting awaiting, bool oneString = false);
     void writeString(const std::string& bytes);
     void clearRx() { rxInd_ = 0; }
     void drop(int n);
-    void handleFrame();
-    void handleHello();
-    void handleClockReply04();
-    void handleClockReply34();
-    void traceVoltage(std::uint8_t level);
-    void handleBlockPointerAck();
-    void handleDataBlock();
-    void handleBlockWriteAck();
-    void handleIdButton();
-    void handleUnknown();
     void setDtr(bool on, const std::string& failureTrace);
     void setBreak(bool on);
     void ensureOpen();
@@ -143,22 +161,28 @@ private:
     void waitForBytesUntil(std::uint64_t until);
     void runParserUntilDeadline();
     void busyWait(int ms);
+    void handleFrame();
+    void handleHello();
+    void handleUnknown();
+    void traceVoltage(std::uint8_t level);
+    void handleClockReply();        // 04
+    void handleSecondsClockReply(); // 34
+    void handleIdButton();
 
-    // States.
-    void state0();
-    void state5();
-    void state10();
-    void state130();
-    void state140();
-    void state160();
-    void state180();
-    void state200();
-    void state250();
-    void programmeStart();
-    void pollClock();
+    // uThreadTransfer.cpp: memory transfer steps and their frames.
+    void downloadChip();        // Chip
+    void clearChip();           // Clear
+    void startProgrammeWrite(); // Main, with a programme pending
+    void writeProgrammeEntry(); // Programme
     std::string chipStatus(int chipMem) const;
+    void handleBlockPointerAck();
+    void handleDataBlock();
+    void handleBlockWriteAck();
+    void handleSetFillLevelAck();
+    void clearNotAcknowledged();
+    void settlePreviousDownload();
 
-    // Raw.txt and the interrupted-download rescue.
+    // uThreadRawFile.cpp: Raw.txt and the interrupted-download rescue.
     void startRawFile();
     void appendRawLine(const std::array<std::uint8_t, 8>& block);
     void downloadInterrupted(bool store);
@@ -168,9 +192,7 @@ private:
     ChipLines* chipBeingCleared();
     void noteChip(const ChipLines& chip, ClearRecord::State state);
     void setChipState(ChipState state);
-    void clearNotAcknowledged();
     bool keepOnlyUnstoredChips();
-    void settlePreviousDownload();
     void resumeUnresolvedDownload();
     void rescueUnstoredDownload();
     bool hasUnresolvedChips() const;
@@ -194,7 +216,7 @@ private:
     int portNumber_ = 0;
 
     // Cycle fields.
-    int state_ = 0;
+    CycleState state_ = CycleState::Restart;
     int dly_ = 100;
     int chipMem_ = 14;
     bool rawStarted_ = false;

@@ -2,11 +2,11 @@
 // virtual upload station in real time at 9600 baud 8N2 (11 bit times a byte).
 #include "app/MessageTable.h"
 #include "app/Trace.h"
-#include "baton/CycleHost.h"
 #include "baton/CycleShared.h"
 #include "baton/RawUploadFile.h"
 #include "baton/uThread.h"
 #include "platform/qt/SystemClock.h"
+#include "platform/virtual/NullCycleHost.h"
 #include "platform/virtual/VirtualStation.h"
 #include "sites/FailedPatrolProgramme.h"
 
@@ -58,31 +58,13 @@ private:
     SerialPort& inner_;
 };
 
-class QuietHost : public CycleHost {
+class QuietHost : public NullCycleHost {
 public:
     explicit QuietHost(std::filesystem::path dir) : dir_(std::move(dir)) {}
-    void SetLed(IndicatorColour) override {}
-    void SetIdLabel(const std::string&) override {}
-    void SetIdLabelColour(IndicatorColour) override {}
-    void SetVersionLabel(const std::string&) override {}
-    void SetDateLabel(const std::string&, IndicatorColour) override {}
-    void SetTimeLabel(const std::string&, IndicatorColour) override {}
-    void SetClockWarningVisible(bool) override {}
-    void SetNoDataVisible(bool) override {}
-    void SetGauge(int, int) override {}
-    void SetGaugeColour(IndicatorColour) override {}
-    void SetCaption(const std::string&) override {}
-    void SetStatusText(const std::string&) override {}
-    void Beep() override {}
-    void BringToFront() override {}
-    void SetIdDialogNumber(const std::string&) override {}
-    BatonSettings ReadBatonSettings() override { return {}; }
     void DoRaw() override {
         lines = RawUploadFile::InWorkDir(dir_).lines().size() - 1;
         RawUploadFile::InWorkDir(dir_).appendDone();
     }
-    void ClearedWithoutUpload(const std::string&) override {}
-    void IdButtonRead(const std::string&) override {}
     std::size_t lines = 0;
 
 private:
@@ -149,7 +131,7 @@ int main(int argc, char** argv) {
     std::printf("  whole cycle          %.3f s (with the protocol's fixed waits)\n", runSeconds);
 
     station.removeBaton();
-    while (!(cycle.State() == 10 && !cycle.BatonSeen()))
+    while (!(cycle.State() == static_cast<int>(CycleState::Look) && !cycle.BatonSeen()))
         cycle.RunPass();
     const double cpu0 = cpuSeconds();
     const std::uint64_t idleStart = steadyNs();

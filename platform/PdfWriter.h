@@ -13,6 +13,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A colour as the writer takes it: 0-255 per channel.
+struct PdfColor {
+    int red = 0, green = 0, blue = 0;
+    friend bool operator==(const PdfColor&, const PdfColor&) = default;
+};
+
 // One PDF document under construction. Coordinates are points from the bottom-left corner of
 // the page; colours are 0-255 per channel; texts are single bytes (Windows-1252) and go into the
 // file as they are. Text is drawn in the fill colour. A writer holds at most one document.

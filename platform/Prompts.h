@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/IndicatorColour.h"
+
 #include <optional>
 #include <string>
 
@@ -10,7 +12,8 @@ namespace veltrona {
 // the answers.
 class Prompts {
 public:
-    enum class Led { Red, Yellow, Purple, Lime, Green };
+    // The main window's LED takes the same colours as the cycle's indicators.
+    using Led = IndicatorColour;
 
     virtual ~Prompts() = default;
     // A message box with an OK button.

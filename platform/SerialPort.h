@@ -13,6 +13,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The port exists but this user may not open it (on Linux: not in the dialout group).
+class SerialPermissionError : public SerialError {
+public:
+    explicit SerialPermissionError(const std::string& device)
+        : SerialError("no permission for " + device), device_(device) {}
+    const std::string& device() const { return device_; }
+
+private:
+    std::string device_;
+};
+
 // The serial line to the upload station. Bytes are single bytes in a std::string. An instance is
 // used by one thread only (the upload cycle's); the real port is created on that thread.
 class SerialPort {

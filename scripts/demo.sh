@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the program's main job over a fresh copy of the demo
-# working directory (build/run), so the repository stays clean: the shipped upload is stored and
-# reported, a baton on the virtual upload station is downloaded, and a night-shift overview drawn.
+# Installs what is needed, builds, and starts the window program on a fresh copy of the demo
+# working directory (build/run), so the repository stays clean, with the demo baton on the
+# virtual upload station: the window shows the whole upload in real time. Where there is no
+# display it says so and runs the headless demo instead: the shipped upload is stored and
+# reported, the baton is downloaded by veltrona-cli, and a night-shift overview drawn.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,7 +11,15 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --parallel "$(nproc)"
 cmake --build build --target demo-dir
 cli=$PWD/build/app/cli/veltrona-cli
+gui=$PWD/build/veltrona
 cd build/run
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    echo "Starting the window program in build/run with the demo baton on the virtual station."
+    echo "The baton is taken off the station 8 seconds after its download has been processed."
+    set -x
+    exec "$gui" --virtual-station baton.txt --wire-log wire.log
+fi
+echo "No display (\$DISPLAY and \$WAYLAND_DISPLAY are unset): running the headless demo instead."
 set -x
 "$cli" store Raw.txt
 "$cli" upload --virtual-station baton.txt --wire-log wire.log

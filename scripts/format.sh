@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 clang_format=${CLANG_FORMAT:-clang-format}
-mapfile -d '' files < <(find app baton processing sites reports platform tests bench \
+mapfile -d '' files < <(find app baton processing sites reports platform tests bench tools \
   -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) -print0 | sort -z)
 if [ "${1:-}" = --check ]; then
   "$clang_format" --dry-run --Werror "${files[@]}"

@@ -9,4 +9,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
   -DVELTRONA_WERROR=${WERROR:-OFF} ${CMAKE_ARGS:-}
 cmake --build "$build" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
+# Tests that wait in real time run one at a time, after the others.
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 -LE realtime
+ctest --test-dir "$build" --output-on-failure --timeout 300 -L realtime

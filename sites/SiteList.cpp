@@ -21,7 +21,8 @@ SiteList ListSites(const fs::path& workDir) {
         if (!it->is_directory(typeEc))
             continue;
         std::string name = it->path().filename().string();
-        if (name.empty() || name.front() == '.')
+        // Hidden directories and the file system's own recovery directory hold no site.
+        if (name.empty() || name.front() == '.' || name == "lost+found")
             continue;
         sites.push_back(std::move(name));
     }

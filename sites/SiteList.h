@@ -17,7 +17,8 @@ class Prompts;
 using SiteList = std::vector<std::string>;
 
 // Lists the immediate subdirectories of `workDir`. Names starting with "." are hidden and left
-// out. Two directories whose names differ only in case are two sites.
+// out, and so is the file system's "lost+found". Two directories whose names differ only in case
+// are two sites.
 SiteList ListSites(const std::filesystem::path& workDir);
 
 // Index of `name` in `sites`: the exact spelling first, else the first entry equal to it with

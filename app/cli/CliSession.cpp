@@ -4,11 +4,8 @@
 
 #include "app/BatonNames.h"
 #include "app/CaptionStore.h"
-#include "app/LanguageFile.h"
-#include "app/MessageTable.h"
-#include "app/Settings.h"
 #include "app/Trace.h"
-#include "platform/TextFile.h"
+#include "app/session/Startup.h"
 #include "platform/qt/DesktopShell.h"
 #include "platform/qt/HaruPdfWriter.h"
 #include "platform/qt/SystemClock.h"
@@ -17,12 +14,9 @@
 #include "processing/Workspace.h"
 #include "processing/pdfprint.h"
 #include "sites/CheckpointTable.h"
-#include "sites/SiteList.h"
 
-#include <cmath>
 #include <ostream>
 #include <stdexcept>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -81,22 +75,9 @@ CliSessionOptions takeSessionOptions(std::vector<std::string>& args) {
     return options;
 }
 
-namespace {
-
-// The trace stamp of the program's start: days since 30 December 1899 times 3600, rounded.
-std::int64_t traceStampOf(const DateTime& now) {
-    const double days =
-        static_cast<double>(daysFromCivil(now.year, now.month, now.day) -
-                            daysFromCivil(1899, 12, 30)) +
-        (now.hour * 3600.0 + now.minute * 60.0 + now.second + now.millisecond / 1000.0) / 86400.0;
-    return static_cast<std::int64_t>(std::nearbyint(days * 3600.0));
-}
-
-} // namespace
-
 struct CliSession::Impl {
     Impl(const fs::path& dir, const CliSessionOptions& options, std::ostream& err)
-        : prompts(err), shell(err, options.open, &desktop), trace(clock, traceStampOf(clock.now())),
+        : prompts(err), shell(err, options.open, &desktop), trace(clock, TraceStampOf(clock.now())),
           pdf([] { return std::make_unique<HaruPdfWriter>(); }, clock, locale), batonNames(dir),
           workspace(WorkspaceServices{clock, locale, prompts, shell, trace, pdf}, dir, captions,
                     batonNames, table) {
@@ -125,49 +106,25 @@ CliSession::CliSession(const fs::path& workDir, const CliSessionOptions& options
     impl_ = std::make_unique<Impl>(dir, options, err);
     Workspace& ws = impl_->workspace;
 
-    ws.trace.setWorkDir(dir);
-    LoadSettings(dir, ws.settings, ws.trace);
-    ws.messages.SetDefaultMessages(ws.trace);
-    const fs::path language = textfile::resolveName(dir, ws.settings.languageFile);
-    if (!textfile::fileExists(language)) {
-        ws.prompts.showMessage("Fatal Error: Missing Language File\rPlease re-install the "
-                               "application");
-        throw StartupFailed();
+    StartupHooks hooks;
+    hooks.uploadCycleFollows = options.runsUploadCycle;
+    switch (RunStartup(ws, hooks)) {
+    case StartupOutcome::Ready:
+        break;
+    case StartupOutcome::NoSite:
+        // As the program does, a working directory needs a first site; here the name can only
+        // come from a preset answer.
+        throw std::runtime_error("the working directory has no site");
+    default:
+        throw StartupFailed(); // its message has been shown
     }
-    LoadLanguageFile(language, ws.messages, ws.captions, ws.prompts, ws.trace);
-    ws.pdf.SetPdfTexts(ws.messages);
-
-    ws.sites = ListSites(dir);
-    // As the program does, a working directory needs a first site; here the name can only come
-    // from a preset answer.
-    while (ws.sites.empty()) {
-        const auto name = AskSiteName(ws.prompts, ws.messages);
-        if (!name)
-            throw std::runtime_error("the working directory has no site");
-        CreateSite(dir, *name, ws.sites, ws.prompts, ws.messages);
-    }
-    ws.batonNames.LoadBatonNames();
-    RebuildCheckpointTable(dir, ws.sites, ws.checkpoints, true);
-    // Before anything reads or replaces Raw.txt or a day file: finish what a crash, a full disk
-    // or a killed process left half done.
-    RecoverInterruptedWork(ws, options.runsUploadCycle);
 }
 
 CliSession::~CliSession() {
     if (!impl_)
         return;
     // The scratch files of the run; the reports stay.
-    std::error_code ec;
-    std::vector<fs::path> scratch;
-    for (fs::directory_iterator it(impl_->workspace.workDir, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".$$$") == 0)
-            scratch.push_back(it->path());
-    }
-    for (const auto& file : scratch)
-        if (fs::is_regular_file(file, ec))
-            fs::remove(file, ec);
+    RemoveScratchFiles(impl_->workspace.workDir);
 }
 
 Workspace& CliSession::workspace() {

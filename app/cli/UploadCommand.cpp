@@ -1,9 +1,9 @@
 // veltrona-cli upload: the cable search and one complete upload cycle, against the virtual upload
 // station holding a baton described by a file, or against the real port.
-#include "app/ActionLog.h"
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliSession.h"
 #include "app/cli/CommandTable.h"
+#include "app/session/HandOver.h"
 #include "baton/CycleHost.h"
 #include "baton/CycleShared.h"
 #include "baton/WireLogPort.h"
@@ -12,10 +12,10 @@
 #include "platform/SerialPort.h"
 #include "platform/qt/QtSerialPort.h"
 #include "platform/qt/SystemClock.h"
+#include "platform/virtual/NullCycleHost.h"
 #include "platform/virtual/VirtualClock.h"
 #include "platform/virtual/VirtualStation.h"
 #include "platform/virtual/VirtualStationFile.h"
-#include "processing/DoRaw.h"
 #include "processing/Workspace.h"
 #include "sites/FailedPatrolProgramme.h"
 
@@ -33,18 +33,11 @@ namespace {
 
 // The main window as the command line has it: status texts printed as they change, the
 // synchronised calls run at once on this thread (the cycle runs here too).
-class CliCycleHost : public CycleHost {
+class CliCycleHost : public NullCycleHost {
 public:
-    CliCycleHost(Workspace& ws, CycleShared& shared, FailedPatrolStore& failedPatrol,
-                 const Clock& clock)
-        : ws_(ws), shared_(shared), failedPatrol_(failedPatrol), clock_(clock) {}
+    CliCycleHost(Workspace& ws, CycleShared& shared, FailedPatrolStore& failedPatrol)
+        : ws_(ws), shared_(shared), failedPatrol_(failedPatrol) {}
 
-    void SetLed(IndicatorColour) override {}
-    void SetIdLabel(const std::string&) override {}
-    void SetIdLabelColour(IndicatorColour) override {}
-    void SetVersionLabel(const std::string&) override {}
-    void SetDateLabel(const std::string&, IndicatorColour) override {}
-    void SetTimeLabel(const std::string&, IndicatorColour) override {}
     void SetClockWarningVisible(bool visible) override {
         if (visible)
             std::cout << "warning: Time in Baton is not the same as PC!!" << std::endl;
@@ -53,32 +46,20 @@ public:
         if (visible)
             std::cout << "No Data in Brinvale" << std::endl;
     }
-    void SetGauge(int, int) override {}
-    void SetGaugeColour(IndicatorColour) override {}
-    void SetCaption(const std::string&) override {}
     void SetStatusText(const std::string& text) override {
         std::cout << "status: " << text << std::endl;
     }
-    void Beep() override {}
-    void BringToFront() override {}
-    void SetIdDialogNumber(const std::string&) override {}
     BatonSettings ReadBatonSettings() override {
         return {ws_.settings.updateDateTimeAutomatically, ws_.settings.uploadVeltronaData,
                 ws_.settings.clearVeltronaMemory};
     }
     void DoRaw() override {
-        ws_.idLabelText = shared_.IdLabelText();
-        const std::string label = shared_.BatonIdentity();
-        ws_.batonIdentity = label.size() > 5 ? label.substr(5) : std::string();
-        ws_.versionCode = shared_.VersionCode();
-        ws_.failedPatrolPending = failedPatrol_.Pending();
         std::cout << "processing Raw.txt" << std::endl;
-        veltrona::DoRaw(ws_);
+        HandOverDownload(ws_, shared_, failedPatrol_);
         ++downloads;
     }
     void ClearedWithoutUpload(const std::string& idLabel) override {
-        AppendActionLog(ws_.workDir, clock_, "unknown",
-                        "Veltrona cleared without an uploaded " + idLabel);
+        LogClearedWithoutUpload(ws_, idLabel);
     }
     void IdButtonRead(const std::string& id) override {
         std::cout << "Id button read " << id << std::endl;
@@ -90,7 +71,6 @@ private:
     Workspace& ws_;
     CycleShared& shared_;
     FailedPatrolStore& failedPatrol_;
-    const Clock& clock_;
 };
 
 } // namespace
@@ -168,7 +148,7 @@ int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsI
 
     CycleShared shared;
     FailedPatrolStore failedPatrol;
-    CliCycleHost host(ws, shared, failedPatrol, clock);
+    CliCycleHost host(ws, shared, failedPatrol);
     TCommsThread cycle(CycleContext{*port, clock, ws.trace, ws.messages, host, shared, failedPatrol,
                                     ws.workDir, ws.settings.commPort});
     if (!cycle.CableSearch())
@@ -187,7 +167,7 @@ int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsI
             if (station)
                 station->removeBaton();
         }
-        if (read && cycle.State() == 10 && !cycle.BatonSeen())
+        if (read && cycle.State() == static_cast<int>(CycleState::Look) && !cycle.BatonSeen())
             break;
     }
     cycle.Finish();

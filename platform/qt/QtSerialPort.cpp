@@ -21,8 +21,11 @@ void QtSerialPort::open(const std::string& name) {
     port_->setParity(QSerialPort::NoParity);
     port_->setStopBits(QSerialPort::TwoStop);
     port_->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port_->open(QIODevice::ReadWrite))
+    if (!port_->open(QIODevice::ReadWrite)) {
+        if (port_->error() == QSerialPort::PermissionError)
+            throw SerialPermissionError(name);
         throw SerialError("cannot open " + name + ": " + port_->errorString().toStdString());
+    }
     port_->setRequestToSend(false);
     port_->setDataTerminalReady(false);
 }

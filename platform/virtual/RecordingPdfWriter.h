@@ -10,11 +10,6 @@
 
 namespace veltrona {
 
-struct PdfColor {
-    int red = 0, green = 0, blue = 0;
-    friend bool operator==(const PdfColor&, const PdfColor&) = default;
-};
-
 // What the writers of one recording have drawn, with the state in force at the time. Documents
 // and pages count from 1 in the order they were created.
 struct RecordedText {

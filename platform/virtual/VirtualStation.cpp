@@ -1,5 +1,6 @@
 #include "platform/virtual/VirtualStation.h"
 
+#include "baton/Frames.h"
 #include "platform/virtual/VirtualClock.h"
 
 #include <algorithm>
@@ -34,6 +35,9 @@ std::string withCrc(std::string s) {
 char ch(int v) {
     return static_cast<char>(static_cast<std::uint8_t>(v));
 }
+char ch(FrameCode code) {
+    return static_cast<char>(code);
+}
 std::uint8_t u8(char c) {
     return static_cast<std::uint8_t>(c);
 }
@@ -62,23 +66,24 @@ DateTime fromSeconds1899(std::int64_t secs) {
 
 constexpr std::int64_t kSecondsCounterBase = 2209161599LL;
 
+// The length of each command frame the station understands; 0 for any other first byte.
 int frameLength(std::uint8_t code) {
-    switch (code) {
-    case 0x01:
-    case 0x03:
-    case 0x0D:
-    case 0x33:
+    switch (static_cast<FrameCode>(code)) {
+    case FrameCode::Identity:
+    case FrameCode::Clock:
+    case FrameCode::NextBlock:
+    case FrameCode::SecondsClock:
         return 2;
-    case 0x09:
+    case FrameCode::FillLevel:
         return 3;
-    case 0x11:
+    case FrameCode::SetFillLevel:
         return 5;
-    case 0x07:
-    case 0x0B:
-    case 0x35:
+    case FrameCode::SetId:
+    case FrameCode::BlockPointer:
+    case FrameCode::SetSecondsClock:
         return 6;
-    case 0x05:
-    case 0x0F:
+    case FrameCode::SetClock:
+    case FrameCode::BlockWrite:
         return 10;
     default:
         return 0;
@@ -176,7 +181,7 @@ void VirtualStation::inject(const std::string& bytes) {
 }
 
 void VirtualStation::touchIdButton(const std::string& sixHex) {
-    std::string frame(1, ch(0x24));
+    std::string frame(1, ch(FrameCode::IdButton));
     for (std::size_t i = 0; i + 1 < sixHex.size() && frame.size() < 4; i += 2)
         frame.push_back(ch(std::stoi(sixHex.substr(i, 2), nullptr, 16)));
     inject(withCrc(frame));
@@ -185,6 +190,12 @@ void VirtualStation::touchIdButton(const std::string& sixHex) {
 std::vector<std::string> VirtualStation::receivedFrames() const {
     std::lock_guard lock(mutex_);
     return received_;
+}
+
+bool VirtualStation::waitForFrames(const std::function<bool(const std::vector<std::string>&)>& done,
+                                   std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return framesChanged_.wait_for(lock, limit, [&] { return done(received_); });
 }
 
 int VirtualStation::bytesLostInBreak() const {
@@ -242,7 +253,8 @@ void VirtualStation::setBreak(bool on) {
     // The station greets a baton each time the PC releases the break.
     if (released && batonOn_ && openKind_ == VirtualPortKind::Cable) {
         ++hellos_;
-        deliver(std::string{ch(0x01), ch(0x0D)}, nowNs() + latencyNs_);
+        deliver(std::string{ch(FrameCode::Identity), ch(frames::HelloSecondByte)},
+                nowNs() + latencyNs_);
         cv_.notify_all();
     }
 }
@@ -374,6 +386,7 @@ VirtualChip& VirtualStation::chip(int number) {
 void VirtualStation::execute(const std::string& frame, std::uint64_t atNs) {
     const std::uint8_t code = u8(frame[0]);
     received_.push_back(hex(frame));
+    framesChanged_.notify_all();
     ++frameCounts_[code];
     const std::optional<StationFault> fault = takeFault(code, false);
     if (fault && fault->kind == StationFault::Kind::BatonOff) {
@@ -384,8 +397,9 @@ void VirtualStation::execute(const std::string& frame, std::uint64_t atNs) {
     if (fault && fault->kind == StationFault::Kind::NoAnswer)
         return;
     const std::size_t n = frame.size();
-    const bool valid = code == 0x0F ? crc8(frame, 8) == u8(frame[8]) && crc8(frame, 10) == 0
-                                    : crc8(frame, n - 1) == u8(frame[n - 1]);
+    const bool valid = code == CodeByte(FrameCode::BlockWrite)
+                           ? crc8(frame, 8) == u8(frame[8]) && crc8(frame, 10) == 0
+                           : crc8(frame, n - 1) == u8(frame[n - 1]);
     if (!valid)
         return;
     std::string reply;
@@ -408,24 +422,26 @@ void VirtualStation::execute(const std::string& frame, std::uint64_t atNs) {
 std::string VirtualStation::answer(const std::string& f) {
     const std::uint8_t code = u8(f[0]);
     const DateTime pcNow = wallClock_->now();
-    const auto ack = [](int replyCode) { return withCrc(std::string{ch(replyCode), ch(1)}); };
-    switch (code) {
-    case 0x01: {
-        std::string r{ch(0x02), ch(baton_.version[0]), ch(baton_.version[1])};
+    const auto ack = [](FrameCode reply) { return withCrc(std::string{ch(reply), ch(1)}); };
+    switch (static_cast<FrameCode>(code)) {
+    case FrameCode::Identity: {
+        std::string r{ch(FrameCode::IdentityReply), ch(baton_.version[0]), ch(baton_.version[1])};
         std::string id = baton_.identity;
         id.resize(8, ' ');
         return withCrc(r + id);
     }
-    case 0x03: {
+    case FrameCode::Clock: {
         if (baton_.clockUnset)
-            return withCrc(std::string{ch(0x04), ch(0x20), ch(0x00), ch(0x1F), ch(0x3F), ch(0xFF),
-                                       ch(0xFF), ch(0xFF), ch(baton_.delayByte)});
+            return withCrc(std::string{ch(FrameCode::ClockReply), ch(0x20), ch(0x00), ch(0x1F),
+                                       ch(0x3F), ch(0xFF), ch(0xFF), ch(0xFF),
+                                       ch(baton_.delayByte)});
         const DateTime t = fromSeconds1899(secondsSince1899(pcNow) + baton_.clockOffsetSeconds);
-        return withCrc(std::string{ch(0x04), ch(bcd(t.year / 100)), ch(bcd(t.year % 100)),
-                                   ch(bcd(t.month)), ch(bcd(t.day)), ch(bcd(t.hour)),
-                                   ch(bcd(t.minute)), ch(bcd(t.second)), ch(baton_.delayByte)});
+        return withCrc(std::string{ch(FrameCode::ClockReply), ch(bcd(t.year / 100)),
+                                   ch(bcd(t.year % 100)), ch(bcd(t.month)), ch(bcd(t.day)),
+                                   ch(bcd(t.hour)), ch(bcd(t.minute)), ch(bcd(t.second)),
+                                   ch(baton_.delayByte)});
     }
-    case 0x05: {
+    case FrameCode::SetClock: {
         const DateTime set{fromBcd(u8(f[1])) * 100 + fromBcd(u8(f[2])),
                            fromBcd(u8(f[3])),
                            fromBcd(u8(f[4])),
@@ -435,16 +451,17 @@ std::string VirtualStation::answer(const std::string& f) {
                            0};
         baton_.clockUnset = false;
         baton_.clockOffsetSeconds = secondsSince1899(set) - secondsSince1899(pcNow);
-        return ack(0x06);
+        return ack(FrameCode::SetClockAck);
     }
-    case 0x33: {
+    case FrameCode::SecondsClock: {
         const auto v = static_cast<std::uint32_t>(secondsSince1899(pcNow) +
                                                   baton_.clockOffsetSeconds - kSecondsCounterBase);
-        return withCrc(std::string{
-            ch(0x34), ch(static_cast<int>(v & 0xFF)), ch(static_cast<int>((v >> 8) & 0xFF)),
-            ch(static_cast<int>((v >> 16) & 0xFF)), ch(static_cast<int>((v >> 24) & 0xFF))});
+        return withCrc(std::string{ch(FrameCode::SecondsClockReply), ch(static_cast<int>(v & 0xFF)),
+                                   ch(static_cast<int>((v >> 8) & 0xFF)),
+                                   ch(static_cast<int>((v >> 16) & 0xFF)),
+                                   ch(static_cast<int>((v >> 24) & 0xFF))});
     }
-    case 0x35: {
+    case FrameCode::SetSecondsClock: {
         const std::uint32_t v = static_cast<std::uint32_t>(u8(f[1])) |
                                 (static_cast<std::uint32_t>(u8(f[2])) << 8) |
                                 (static_cast<std::uint32_t>(u8(f[3])) << 16) |
@@ -452,28 +469,29 @@ std::string VirtualStation::answer(const std::string& f) {
         baton_.clockUnset = false;
         baton_.clockOffsetSeconds =
             static_cast<std::int64_t>(v) + kSecondsCounterBase - secondsSince1899(pcNow);
-        return ack(0x36);
+        return ack(FrameCode::SetSecondsClockAck);
     }
-    case 0x07: {
+    case FrameCode::SetId: {
         std::string id = baton_.identity;
         id.resize(8, ' ');
         baton_.identity = id.substr(0, 4) + f.substr(1, 4);
-        return ack(0x08);
+        return ack(FrameCode::SetIdAck);
     }
-    case 0x09: {
+    case FrameCode::FillLevel: {
         const int number = u8(f[1]);
         const auto it = baton_.chips.find(number);
         if (it != baton_.chips.end() && !it->second.usable)
-            return withCrc(std::string{ch(0x0A), ch(0x80), ch(0x00)});
+            return withCrc(std::string{ch(FrameCode::FillLevelReply), ch(0x80), ch(0x00)});
         const int fill = it == baton_.chips.end() ? 8 : it->second.fillLevel;
-        return withCrc(std::string{ch(0x0A), ch((fill >> 8) & 0xFF), ch(fill & 0xFF)});
+        return withCrc(
+            std::string{ch(FrameCode::FillLevelReply), ch((fill >> 8) & 0xFF), ch(fill & 0xFF)});
     }
-    case 0x0B:
+    case FrameCode::BlockPointer:
         pointerChip_ = u8(f[1]);
         pointerBlock_ = (u8(f[2]) * 256 + u8(f[3])) / 8;
-        return ack(0x0C);
-    case 0x0D: {
-        std::string r(1, ch(0x0E));
+        return ack(FrameCode::BlockPointerAck);
+    case FrameCode::NextBlock: {
+        std::string r(1, ch(FrameCode::DataBlock));
         const VirtualChip& c = chip(pointerChip_);
         if (pointerBlock_ < static_cast<int>(c.blocks.size())) {
             for (std::uint8_t b : c.blocks[static_cast<std::size_t>(pointerBlock_)])
@@ -484,7 +502,7 @@ std::string VirtualStation::answer(const std::string& f) {
         ++pointerBlock_;
         return withCrc(r);
     }
-    case 0x0F: {
+    case FrameCode::BlockWrite: {
         VirtualChip& c = chip(pointerChip_);
         if (static_cast<int>(c.blocks.size()) <= pointerBlock_)
             c.blocks.resize(static_cast<std::size_t>(pointerBlock_ + 1),
@@ -493,11 +511,11 @@ std::string VirtualStation::answer(const std::string& f) {
         for (std::size_t i = 0; i < 8; ++i)
             block[i] = u8(f[i + 1]);
         ++pointerBlock_;
-        return ack(0x10);
+        return ack(FrameCode::BlockWriteAck);
     }
-    case 0x11:
+    case FrameCode::SetFillLevel:
         chip(u8(f[1])).fillLevel = u8(f[2]) * 256 + u8(f[3]);
-        return ack(0x12);
+        return ack(FrameCode::SetFillLevelAck);
     default:
         return {};
     }

@@ -4,6 +4,7 @@
 #include "platform/SerialPort.h"
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -109,6 +110,11 @@ public:
 
     // Command frames the station received, each as upper-case hex bytes without spaces.
     std::vector<std::string> receivedFrames() const;
+    // For a cycle on another thread: blocks until `done` holds for the frames received so far,
+    // woken by every frame the station receives; false when `limit` (real time, a safety bound
+    // only) passes first.
+    bool waitForFrames(const std::function<bool(const std::vector<std::string>&)>& done,
+                       std::chrono::milliseconds limit) const;
     // Bytes the PC wrote while its break held the line (they never arrived).
     int bytesLostInBreak() const;
     int helloCount() const;
@@ -143,6 +149,7 @@ private:
     VirtualClock* clock_;
     mutable std::mutex mutex_;
     std::condition_variable cv_;
+    mutable std::condition_variable framesChanged_;
     std::map<std::string, VirtualPortKind> ports_;
     std::string openName_;
     VirtualPortKind openKind_ = VirtualPortKind::Absent;

@@ -19,6 +19,12 @@ namespace {
 
 using Ms = std::chrono::milliseconds;
 
+// Waits end on a condition; this bound only keeps a broken cycle from hanging the test run.
+constexpr Ms SafetyLimit{20000};
+// Virtual time a stop request may take to be noticed: the cycle's longest single wait (a block
+// read's 1.5 s) with room to spare.
+constexpr std::uint64_t LongestWaitMs = 3000;
+
 // Virtual time, but paced: every virtual millisecond the port waits costs 20 real microseconds.
 // Unpaced, the idle cycle would race through hours of virtual time (past midnight, changing the
 // date of the clockings) while this thread sleeps, and burn a core doing it.
@@ -46,7 +52,7 @@ private:
 };
 
 // The recording host behind a lock, so the test's thread can wait on what the cycle thread shows.
-class LockedHost : public CycleHost {
+class LockedHost : public NullCycleHost {
 public:
     explicit LockedHost(std::filesystem::path workDir) : inner_(std::move(workDir)) {}
 
@@ -112,8 +118,8 @@ public:
         call([&] { inner_.IdButtonRead(id); });
     }
 
-    // Waits (real time, bounded) until `done` holds for the recorded state.
-    bool waitFor(const std::function<bool(const RecordingHost&)>& done, Ms limit = Ms(20000)) {
+    // Waits until `done` holds for the recorded state; every call of the cycle wakes it.
+    bool waitFor(const std::function<bool(const RecordingHost&)>& done, Ms limit = SafetyLimit) {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, limit, [&] { return done(inner_); });
     }
@@ -170,11 +176,12 @@ struct ThreadRig {
                                                             shared, failedPatrol, dir.path(), "1"});
     }
 
-    // Stops the cycle and returns how long that took in real time.
-    std::int64_t timedStop() {
-        const auto t0 = std::chrono::steady_clock::now();
+    // Stops the cycle and returns how much virtual time the cycle took to notice: bounded by its
+    // longest single wait when every wait heeds the stop request, whatever the machine's load.
+    std::uint64_t stopVirtualMs() {
+        const std::uint64_t before = clock.tickMs();
         cycle->Stop();
-        return std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - t0).count();
+        return clock.tickMs() - before;
     }
 
     std::vector<std::string> wireLines() const {
@@ -204,8 +211,7 @@ TEST(CommsThread, UploadOnItsOwnThreadHandsTheDownloadOverOnceAndStopsPromptly) 
         return LookingCount(h) >= lookedBefore + 2;
     })) << "the cycle did not notice the baton was taken off";
 
-    const std::int64_t stopMs = rig.timedStop();
-    EXPECT_LT(stopMs, 3000) << "Stop must end the thread promptly";
+    EXPECT_LT(rig.stopVirtualMs(), LongestWaitMs) << "Stop must end the thread promptly";
 
     rig.host.read([&](const RecordingHost& h) {
         EXPECT_EQ(h.doRawCount, 1);
@@ -226,7 +232,7 @@ TEST(CommsThread, UploadOnItsOwnThreadHandsTheDownloadOverOnceAndStopsPromptly) 
     EXPECT_NE(wire.back().find(" DTR 1"), std::string::npos) << wire.back();
 
     // Stopping again, and destroying a stopped cycle, are harmless.
-    EXPECT_LT(rig.timedStop(), 100);
+    EXPECT_EQ(rig.stopVirtualMs(), 0u);
 }
 
 TEST(CommsThread, StopInTheMiddleOfADownloadKeepsWhatTheBatonNoLongerHolds) {
@@ -237,18 +243,15 @@ TEST(CommsThread, StopInTheMiddleOfADownloadKeepsWhatTheBatonNoLongerHolds) {
     rig.cycle->Start();
 
     // The fill-level query of chip 0 comes after the clear of chip 2 has been acknowledged.
-    const auto t0 = std::chrono::steady_clock::now();
-    for (;;) {
-        const std::vector<std::string> frames = rig.station.receivedFrames();
-        const auto queries = std::count_if(
-            frames.begin(), frames.end(), [](const auto& f) { return f.compare(0, 2, "09") == 0; });
-        if (queries >= 2)
-            break;
-        ASSERT_LT(std::chrono::steady_clock::now() - t0, Ms(20000)) << "chip 0 never queried";
-        std::this_thread::sleep_for(Ms(1));
-    }
-    const std::int64_t stopMs = rig.timedStop();
-    EXPECT_LT(stopMs, 3000) << "Stop must end the thread promptly, download or not";
+    ASSERT_TRUE(rig.station.waitForFrames(
+        [](const std::vector<std::string>& frames) {
+            return std::count_if(frames.begin(), frames.end(),
+                                 [](const auto& f) { return f.compare(0, 2, "09") == 0; }) >= 2;
+        },
+        SafetyLimit))
+        << "chip 0 never queried";
+    EXPECT_LT(rig.stopVirtualMs(), LongestWaitMs)
+        << "Stop must end the thread promptly, download or not";
 
     // No synchronised call while stopping; Raw.txt holds chip 2's clockings for the close check
     // to offer, and chip 0 is still on the baton to be read next time.
@@ -271,7 +274,7 @@ TEST(CommsThread, StopWhileTheCableIsStillSearchedFor) {
     rig.cycle->Start();
     ASSERT_TRUE(rig.host.waitFor([](const RecordingHost& h) { return h.statusTexts.size() >= 3; }))
         << "the search shows the ports it tries";
-    EXPECT_LT(rig.timedStop(), 3000);
+    EXPECT_LT(rig.stopVirtualMs(), LongestWaitMs);
     EXPECT_EQ(rig.host.read([](const RecordingHost& h) { return LookingCount(h); }), 0u);
 }
 

@@ -10,6 +10,7 @@
 #include "baton/RawUploadFile.h"
 #include "baton/uThread.h"
 #include "platform/SerialPort.h"
+#include "platform/virtual/NullCycleHost.h"
 #include "platform/virtual/VirtualClock.h"
 #include "platform/virtual/VirtualStation.h"
 #include "sites/FailedPatrolProgramme.h"
@@ -23,7 +24,7 @@
 
 namespace veltrona::test {
 
-class RecordingHost : public CycleHost {
+class RecordingHost : public NullCycleHost {
 public:
     explicit RecordingHost(std::filesystem::path workDir) : workDir_(std::move(workDir)) {}
 
@@ -41,14 +42,10 @@ public:
     }
     void SetClockWarningVisible(bool v) override { clockWarning = v; }
     void SetNoDataVisible(bool v) override { noData = v; }
-    void SetGauge(int, int) override {}
-    void SetGaugeColour(IndicatorColour) override {}
     void SetCaption(const std::string& c) override { caption = c; }
     void SetStatusText(const std::string& t) override { statusTexts.push_back(t); }
     void Beep() override { ++beeps; }
-    void BringToFront() override {}
     void SetIdDialogNumber(const std::string& t) override { idDialogNumber = t; }
-    BatonSettings ReadBatonSettings() override { return settings; }
     // Stores the clockings of Raw.txt and marks it processed, as the processing does.
     void DoRaw() override {
         ++doRawCount;
@@ -65,7 +62,6 @@ public:
     }
     void IdButtonRead(const std::string& id) override { idButtons.push_back(id); }
 
-    BatonSettings settings;
     std::vector<IndicatorColour> leds;
     std::string idLabel, versionLabel, dateLabel, timeLabel, caption, idDialogNumber;
     IndicatorColour idLabelColour = IndicatorColour::WindowText;

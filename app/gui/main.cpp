@@ -1,0 +1,124 @@
+// veltrona: the window program. Options (beyond the classic program, for trials and support):
+//   -C DIR                   start in the working directory DIR instead of the current one
+//   --virtual-station FILE   the upload station is a virtual one holding the baton FILE describes
+//   --wire-log FILE          record the serial line in the wire-log format
+#include "app/Settings.h"
+#include "app/gui/SingleInstance.h"
+#include "app/gui/uMain.h"
+#include "platform/SerialPort.h"
+#include "platform/qt/SystemClock.h"
+#include "platform/virtual/VirtualStation.h"
+#include "platform/virtual/VirtualStationFile.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace veltrona;
+
+namespace {
+
+const char* const Usage = "usage: veltrona [-C DIR] [--virtual-station FILE] [--wire-log FILE]\n";
+
+// The virtual station is used by the cycle thread through this port, while the window takes the
+// baton off after the download (the station is thread-safe).
+class SharedStationPort : public SerialPort {
+public:
+    explicit SharedStationPort(VirtualStation& s) : s_(s) {}
+    void open(const std::string& name) override { s_.open(name); }
+    void close() override { s_.close(); }
+    bool isOpen() const override { return s_.isOpen(); }
+    void setDtr(bool on) override { s_.setDtr(on); }
+    void setBreak(bool on) override { s_.setBreak(on); }
+    std::size_t write(const std::string& bytes) override { return s_.write(bytes); }
+    std::size_t bytesWaiting() override { return s_.bytesWaiting(); }
+    std::string read(std::size_t n) override { return s_.read(n); }
+    bool waitForBytes(std::uint64_t ms) override { return s_.waitForBytes(ms); }
+
+private:
+    VirtualStation& s_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Veltrona"));
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    fs::path workDir = fs::current_path();
+    std::string batonFile, wireLog;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "-h" || a == "--help") {
+            std::cout << Usage;
+            return 0;
+        }
+        if (a == "-C" && hasValue)
+            workDir = args[++i];
+        else if (a == "--virtual-station" && hasValue)
+            batonFile = args[++i];
+        else if (a == "--wire-log" && hasValue)
+            wireLog = args[++i];
+        else {
+            std::cerr << "veltrona: unexpected argument " << a << "\n" << Usage;
+            return 2;
+        }
+    }
+    std::error_code ec;
+    if (!fs::is_directory(workDir, ec)) {
+        std::cerr << "veltrona: not a directory: " << workDir.string() << "\n";
+        return 1;
+    }
+    workDir = fs::absolute(workDir).lexically_normal();
+
+    gui::SingleInstance instance;
+    if (!instance.claim())
+        return 0; // the running program has been brought to the front
+
+    gui::MainWindowOptions options;
+    options.workDir = workDir;
+    options.wireLog = wireLog;
+
+    SystemClock clock;
+    std::unique_ptr<VirtualStation> station;
+    if (!batonFile.empty()) {
+        const fs::path file =
+            fs::path(batonFile).is_absolute() ? fs::path(batonFile) : workDir / batonFile;
+        try {
+            VirtualBaton baton = LoadVirtualBatonFile(file);
+            station = std::make_unique<VirtualStation>(clock);
+            station->placeBaton(std::move(baton));
+        } catch (const std::exception& e) {
+            std::cerr << "veltrona: " << e.what() << "\n";
+            return 1;
+        }
+        VirtualStation* s = station.get();
+        options.makePort = [s](const std::string& commPort) {
+            // The station answers on the port the settings name.
+            const int n = PortNumberOf(commPort);
+            s->setPort(SerialPortDeviceName(n == 0 ? 1 : n), VirtualPortKind::Cable);
+            return std::make_unique<SharedStationPort>(*s);
+        };
+    }
+
+    gui::TfrmMain window(options);
+    if (station) {
+        VirtualStation* s = station.get();
+        QObject::connect(&window, &gui::TfrmMain::downloadProcessed, &window, [s] {
+            // Left on the station a while, so the flashing caption can be seen; then taken off.
+            QTimer::singleShot(8000, [s] { s->removeBaton(); });
+        });
+    }
+    QObject::connect(&instance, &gui::SingleInstance::activationRequested, &window,
+                     &gui::TfrmMain::restoreFromSecondInstance);
+    window.show();
+    return QApplication::exec();
+}
