@@ -4,6 +4,7 @@
 #include "platform/TextFile.h"
 
 #include <charconv>
+#include <mutex>
 #include <optional>
 
 namespace veltrona {
@@ -117,6 +118,11 @@ const std::vector<KeyRule>& keyRules() {
         integer("DefaultReport", &Settings::defaultReport),
         integer("DefaultSite", &Settings::defaultSite),
         text("filetype", &Settings::filetype),
+        text("UpdateAddress", &Settings::updateAddress),
+        text("DownloadsAddress", &Settings::downloadsAddress),
+        text("HelpWikiAddress", &Settings::helpWikiAddress),
+        text("PdfHelpAddress", &Settings::pdfHelpAddress),
+        text("DriverHelpAddress", &Settings::driverHelpAddress),
     };
     return rules;
 }
@@ -187,6 +193,15 @@ std::vector<std::string> ReadSettingsLines(const std::filesystem::path& workDir)
 void SaveSettingsLines(const std::filesystem::path& workDir,
                        const std::vector<std::string>& lines) {
     textfile::replaceFileLines(settingsFile(workDir), lines);
+}
+
+void UpdateSettingsFile(const std::filesystem::path& workDir,
+                        const std::function<bool(std::vector<std::string>&)>& edit) {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    auto lines = ReadSettingsLines(workDir);
+    if (edit(lines))
+        SaveSettingsLines(workDir, lines);
 }
 
 int PortNumberOf(const std::string& commPort) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ struct Settings {
     int defaultReport = 3;
     int defaultSite = 0;
     std::string filetype = "txt";
+    // The web addresses of the About dialog: this installation's own pages, configurable.
+    std::string updateAddress = "https://www.veltrona.example/update.txt";
+    std::string downloadsAddress = "https://www.veltrona.example/downloads";
+    std::string helpWikiAddress = "https://www.veltrona.example/wiki";
+    std::string pdfHelpAddress = "https://www.veltrona.example/help";
+    std::string driverHelpAddress = "https://www.veltrona.example/drivers";
 };
 
 // Loads `workDir`/Veltrona.ini into `settings` (creating an empty file when missing), every key in
@@ -49,6 +56,12 @@ void SetSetting(std::vector<std::string>& lines, const std::string& key, const s
 // Reads the lines of Veltrona.ini (empty when missing) and writes them back atomically.
 std::vector<std::string> ReadSettingsLines(const std::filesystem::path& workDir);
 void SaveSettingsLines(const std::filesystem::path& workDir, const std::vector<std::string>& lines);
+
+// Reads the lines of Veltrona.ini, lets `edit` change them and saves them when it returns true,
+// all under one lock: writers on different threads (Preferences, the cable search, the port
+// dialog) each keep the others' changes instead of saving over them with an older copy.
+void UpdateSettingsFile(const std::filesystem::path& workDir,
+                        const std::function<bool(std::vector<std::string>&)>& edit);
 
 // The port number of the CommPort text: its decimal value, 0 when it is not a number.
 int PortNumberOf(const std::string& commPort);
