@@ -98,6 +98,14 @@ protected:
         const auto file = dir / "LG201108.txt";
         return std::filesystem::exists(file) ? dir.readBytes("LG201108.txt") : std::string();
     }
+    // The control `name` of `window` itself, not of a dialog it owns (those reuse the names).
+    template <typename T> static T* control(QWidget* window, const char* name) {
+        for (T* w : window->findChildren<T*>(name))
+            if (w->window() == window)
+                return w;
+        ADD_FAILURE() << "no control " << name;
+        return nullptr;
+    }
     // Runs `work` once `window` is shown (a modal dialog that a handler is about to open).
     template <typename F> static void whenShown(QWidget* window, F work) {
         auto* timer = new QTimer;
