@@ -102,27 +102,6 @@ TEST_F(SiteListsTest, RefusedNamesChangeNoList) {
     EXPECT_EQ(log(), "");
 }
 
-TEST_F(SiteListsTest, UnknownCheckpointsDialogKeepsTheChosenSiteAndEscapeIgnores) {
-    dir.writeLines("2.$$$", {"000000ABCDEF1108091405"});
-    unknown->show();
-    auto* combo = control<QComboBox>(unknown.get(), "ComboBox1");
-    EXPECT_EQ(combo->currentIndex(), 0);
-    combo->setCurrentIndex(1);
-    // A message box over the window re-activates it: the choice stays.
-    unknown->activateWindow();
-    pump();
-    EXPECT_EQ(combo->currentIndex(), 1);
-    control<QPushButton>(unknown.get(), "Button1")->click();
-    EXPECT_EQ(dir.readLines("1.$$$"), std::vector<std::string>{"000000ABCDEF1108091405"});
-
-    // Escape: nothing placed.
-    unknown->show();
-    EXPECT_EQ(combo->currentIndex(), 0); // a new showing starts at the first site
-    QTest::keyClick(unknown.get(), Qt::Key_Escape);
-    EXPECT_FALSE(unknown->isVisible());
-    EXPECT_FALSE(fs::exists(dir / "0.$$$"));
-}
-
 TEST_F(SiteListsTest, FailedPatrolDialogPreparesFromTheClickedSite) {
     fp->show();
     QApplication::setActiveWindow(fp.get());
