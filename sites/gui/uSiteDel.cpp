@@ -41,7 +41,7 @@ TfrmSiteDel::TfrmSiteDel(Workspace& workspace, QWidget* parent) : QDialog(parent
         "\nyou want to do this please type the \nname of the site you wish to "
         "delete in \nthe box below and press Enter.");
     const QFontMetrics fm(Memo1->font());
-    Memo1->setMinimumHeight(fm.lineSpacing() * 6 + 8);
+    Memo1->setFixedHeight(fm.lineSpacing() * 5 + 16);
     Memo1->setMinimumWidth(fm.horizontalAdvance("name of the site you wish to delete in ") + 24);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
