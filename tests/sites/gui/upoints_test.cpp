@@ -304,6 +304,17 @@ TEST_F(EditorTest, AnIdButtonReadGoesToTheLoadedSitesFileOnce) {
     EXPECT_EQ(list("Bravo")[2], "AAAAAA = Office");
 }
 
+TEST_F(EditorTest, AFileErrorOnAnIdButtonReadIsShownAndLogsNothing) {
+    open();
+    editor->reject();
+    fs::remove(dir / "Alpha/checkpt.lst");
+    fs::create_directory(dir / "Alpha/checkpt.lst"); // cannot be read or replaced
+    editor->IdButtonRead("0FA501");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(log().find("New Id Button Added"), std::string::npos);
+    EXPECT_EQ(rows()->topLevelItemCount(), 4);
+}
+
 TEST_F(EditorTest, AnIdButtonReadClosesTheReadInBoxWithoutAResult) {
     open();
     whenShown(&editor->inputBox(), [&] {
