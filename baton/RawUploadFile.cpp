@@ -135,6 +135,10 @@ void RawUploadFile::appendDone() const {
     f.close();
 }
 
+void RawUploadFile::sync() const {
+    textfile::syncFile(file_);
+}
+
 std::vector<std::string> RawUploadFile::lines() const {
     if (!textfile::fileExists(file_))
         return {};

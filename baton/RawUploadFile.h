@@ -34,6 +34,10 @@ public:
     // last line has none) unless the last line is "Done" already.
     void appendDone() const;
 
+    // Makes the lines written so far durable: before a chip is cleared from the baton, its
+    // clockings must be on disk. Throws FileError.
+    void sync() const;
+
     // Every line; empty when the file is missing.
     std::vector<std::string> lines() const;
     // The last line; empty when the file is missing or empty.

@@ -6,6 +6,7 @@
 #include "baton/Frames.h"
 #include "baton/RawUploadFile.h"
 #include "platform/Clock.h"
+#include "platform/FileError.h"
 #include "platform/SerialPort.h"
 #include "platform/TextFile.h"
 
@@ -454,11 +455,12 @@ void TCommsThread::handleFrame() {
                 if (ack == Ack::Negative)
                     trace("RxInd=0 >After Rec 12 Command< " + str(dly_));
                 if (ack == Ack::Positive) {
-                    if (programmeFillSent_ && programme_) {
+                    if (programmeFillSent_ && programme_)
                         ctx_.failedPatrol.MarkDone(programme_->generation);
-                    } else if (!rawChips_.empty() && rawChips_.back().chip == clearingChip_) {
-                        rawChips_.back().cleared = true;
-                    }
+                    else if (clearingChip_ >= 0)
+                        setChipState(ChipState::Cleared);
+                } else if (clearingChip_ >= 0 && !programmeFillSent_) {
+                    clearRefused_ = true;
                 }
                 rxOk_ = true;
                 state_ = 160;
@@ -801,6 +803,7 @@ bool TCommsThread::CableSearch() {
 // ---------------------------------------------------------------- the loop
 
 void TCommsThread::StartCycle() {
+    resumeUnresolvedDownload();
     startupDone_ = true;
     state_ = 0;
     dly_ = 100;
@@ -870,7 +873,8 @@ void TCommsThread::state0() {
     pollingClock_ = false;
     programme_.reset();
     programmeFillSent_ = false;
-    if (downloadOpen_)
+    // A clear nobody could confirm waits for the baton to come back and say.
+    if (downloadOpen_ && !hasUnresolvedChips())
         downloadInterrupted(true);
     // Open first: switching DTR on a closed port would fail.
     ensureOpen();
@@ -1025,7 +1029,8 @@ void TCommsThread::state160() {
     }
     if (rawStarted_ && settings_.uploadVeltronaData) {
         trace("Synchronize(frmMain.DoRaw)");
-        ctx_.host.DoRaw();
+        if (keepOnlyUnstoredChips())
+            ctx_.host.DoRaw();
         downloadHandedOver();
         rawStarted_ = false;
         trace("Synchronize(frmMain.DoRaw) End");
@@ -1102,6 +1107,13 @@ std::string TCommsThread::chipStatus(int chipMem) const {
 }
 
 void TCommsThread::state200() {
+    if (!rawStarted_) {
+        if (downloadOpen_)
+            settlePreviousDownload();
+        if (state_ != 200)
+            return;
+        rescueUnstoredDownload();
+    }
     setStatus(chipMem_ == 2 ? msg(16) : chipStatus(chipMem_));
     clearRx();
     trace("RxInd=0 >Send 09 Command< Del=" + str(chipMem_) + " " + str(dly_));
@@ -1148,7 +1160,7 @@ void TCommsThread::state200() {
     blockRetries_ = 0;
     if (!rawStarted_)
         rawChips_.clear();
-    rawChips_.push_back(ChipLines{chipMem_ + 2, {}, false});
+    rawChips_.push_back(ChipLines{chipMem_ + 2, {}, ChipState::Read});
 
     const Awaiting blockRead{kBlockPointer, kBlockPointerAck, kDataBlock, true};
     for (;;) {
@@ -1191,22 +1203,35 @@ void TCommsThread::state200() {
 void TCommsThread::state180() {
     const bool fpPending = ctx_.failedPatrol.Pending();
     if (settings_.clearVeltronaMemory || fpPending) {
-        if (!settings_.uploadVeltronaData)
+        if (!settings_.uploadVeltronaData && clearTries_ == 0)
             ctx_.host.ClearedWithoutUpload(ctx_.shared.IdLabelText());
         setStatus(msg(17) + " " + str(chipMem_ / 2 + 2));
         setGauge(gaugePos_, gaugeMax_ + 7);
         clearRx();
         trace("RxInd=0 >Send 11 Command (Clr Mem)< " + str(dly_));
         clearingChip_ = chipMem_ + 2;
+        // The chip's clockings must be on disk, and the clear noted, before the baton loses them.
+        if (ChipLines* chip = chipBeingCleared()) {
+            RawUploadFile::InWorkDir(ctx_.workDir).sync();
+            noteChip(*chip, ClearRecord::State::Clearing);
+        }
+        ++clearTries_;
+        clearRefused_ = false;
         sendTx(frames::SetFillLevelFrame(chipMem_ + 2, 8), {kSetFill, kSetFillAck, 0, false});
         rxOk_ = false;
         WaitReply(500);
         awaiting_ = {};
-        clearingChip_ = -1;
         if (!rxOk_) {
-            state_ = 0;
-            trace("TimeOut with Clear Mem");
+            clearNotAcknowledged();
+        } else if (clearRefused_) {
+            // Refused: the chip is still on the baton. Try again, then leave it there unstored.
+            state_ = clearTries_ < 3 ? 180 : 160;
+            if (state_ == 160)
+                setChipState(ChipState::Kept);
         }
+        if (state_ != 180)
+            clearTries_ = 0;
+        clearingChip_ = -1;
     } else if (chipMem_ < -1) {
         state_ = 160;
         dly_ = 10;
@@ -1298,9 +1323,12 @@ void TCommsThread::state250() {
 
 void TCommsThread::startRawFile() {
     const RawUploadFile raw = RawUploadFile::InWorkDir(ctx_.workDir);
+    // The record of the file this download replaces has been dealt with.
+    ClearRecord::InWorkDir(ctx_.workDir).remove();
     rawHeader_ = ctx_.shared.IdLabelText();
     raw.start(rawHeader_);
     downloadOpen_ = true;
+    downloadIdentity_ = identity_;
 }
 
 void TCommsThread::appendRawLine(const std::array<std::uint8_t, 8>& block) {
@@ -1310,12 +1338,164 @@ void TCommsThread::appendRawLine(const std::array<std::uint8_t, 8>& block) {
         rawChips_.back().lines.push_back(ClockingLine(block, pktCount_, today));
 }
 
+TCommsThread::ChipLines* TCommsThread::chipBeingCleared() {
+    if (clearingChip_ < 0 || !rawStarted_ || rawChips_.empty() ||
+        rawChips_.back().chip != clearingChip_ || rawChips_.back().lines.empty())
+        return nullptr;
+    return &rawChips_.back();
+}
+
+void TCommsThread::noteChip(const ChipLines& chip, ClearRecord::State state) {
+    ClearRecord::InWorkDir(ctx_.workDir).note(rawHeader_, state, chip.chip, chip.lines);
+}
+
+void TCommsThread::setChipState(ChipState state) {
+    ChipLines* chip = chipBeingCleared();
+    if (!chip)
+        return;
+    chip->state = state;
+    switch (state) {
+    case ChipState::Cleared:
+        noteChip(*chip, ClearRecord::State::Cleared);
+        break;
+    case ChipState::Kept:
+        noteChip(*chip, ClearRecord::State::Kept);
+        break;
+    case ChipState::Unresolved:
+        noteChip(*chip, ClearRecord::State::Unresolved);
+        break;
+    case ChipState::Read:
+        break;
+    }
+}
+
+void TCommsThread::clearNotAcknowledged() {
+    // The reply to the clear is missing or damaged: the station may have cleared the chip or
+    // not. Its fill level says which.
+    const int chip = clearingChip_;
+    trace("No acknowledgement of the clear of chip " + str(chip) + ": asking its fill level");
+    clearRx();
+    sendTx(frames::FillLevelRequest(chip), {kFillLevel, kFillLevelReply, 0, false});
+    rxOk_ = false;
+    WaitReply(500);
+    awaiting_ = {};
+    if (!rxOk_) {
+        setChipState(ChipState::Unresolved);
+        state_ = 0;
+        trace("TimeOut with Clear Mem");
+        return;
+    }
+    clearRx();
+    const int fill = rxBuf_[2] * 256 + rxBuf_[3];
+    trace("MemSize=" + str(fill));
+    if (rxBuf_[2] == 0x80 || fill < 9) {
+        setChipState(ChipState::Cleared);
+        state_ = 160;
+    } else if (clearTries_ < 3) {
+        state_ = 180;
+    } else {
+        setChipState(ChipState::Kept);
+        state_ = 160;
+    }
+}
+
+bool TCommsThread::hasUnresolvedChips() const {
+    return std::any_of(rawChips_.begin(), rawChips_.end(),
+                       [](const ChipLines& c) { return c.state == ChipState::Unresolved; });
+}
+
+void TCommsThread::settlePreviousDownload() {
+    // The same baton is back: its chips' fill levels tell whether the unconfirmed clears were
+    // done. Another baton cannot tell; its clockings are stored rather than risked.
+    if (identity_ == downloadIdentity_) {
+        for (ChipLines& chip : rawChips_) {
+            if (chip.state != ChipState::Unresolved)
+                continue;
+            clearRx();
+            trace("RxInd=0 >Send 09 Command< unresolved clear of chip " + str(chip.chip));
+            sendTx(frames::FillLevelRequest(chip.chip), {kFillLevel, kFillLevelReply, 0, false});
+            rxOk_ = false;
+            WaitReply(500);
+            awaiting_ = {};
+            if (!rxOk_) {
+                state_ = 0;
+                trace("TimeOut with Get mem size");
+                return;
+            }
+            clearRx();
+            const int fill = rxBuf_[2] * 256 + rxBuf_[3];
+            const bool cleared =
+                rxBuf_[2] == 0x80 || fill < 9 || fill < static_cast<int>(chip.lines.size() + 1) * 8;
+            chip.state = cleared ? ChipState::Cleared : ChipState::Kept;
+            noteChip(chip, cleared ? ClearRecord::State::Cleared : ClearRecord::State::Kept);
+        }
+    }
+    downloadInterrupted(true);
+}
+
+void TCommsThread::resumeUnresolvedDownload() {
+    // An earlier run ended with a clear nobody could confirm: the download stays open, as if
+    // this run had made it, until the baton is back to say (or another baton comes).
+    if (downloadOpen_ || !HasUnresolvedClear(ctx_.workDir))
+        return;
+    const std::vector<std::string> lines = RawUploadFile::InWorkDir(ctx_.workDir).lines();
+    const auto contents = ClearRecord::InWorkDir(ctx_.workDir).read();
+    rawHeader_ = lines.front();
+    const std::string shown = rawHeader_.size() > 5 ? rawHeader_.substr(5) : std::string();
+    downloadIdentity_ = frames::FilterIdentity(shown.substr(0, shown.find(' ')));
+    rawChips_.clear();
+    for (const RecordedChip& recorded : RecordedChips(lines, *contents)) {
+        ChipState state = ChipState::Cleared;
+        if (recorded.chip.state == ClearRecord::State::Kept)
+            state = ChipState::Kept;
+        else if (recorded.chip.state == ClearRecord::State::Unresolved)
+            state = ChipState::Unresolved;
+        rawChips_.push_back(ChipLines{recorded.chip.chip, recorded.lines, state});
+    }
+    downloadOpen_ = true;
+    trace("Open download with an unresolved clear: " + rawHeader_);
+}
+
+void TCommsThread::rescueUnstoredDownload() {
+    // A Raw.txt with clockings cleared from a baton that could not be stored before (a failed
+    // processing, a crash): store them now, for the next download would replace the file.
+    if (!CutRawToClearedChips(ctx_.workDir))
+        return;
+    trace("Synchronize(frmMain.DoRaw) unstored download");
+    ctx_.host.DoRaw();
+    const RawUploadFile raw = RawUploadFile::InWorkDir(ctx_.workDir);
+    if (!raw.isProcessed())
+        throw FileError(raw.path(), "holds cleared clockings that could not be stored");
+    ClearRecord::InWorkDir(ctx_.workDir).remove();
+}
+
+bool TCommsThread::keepOnlyUnstoredChips() {
+    // With clearing on, a chip that was not cleared (refused, or given up while reading) is
+    // still on the baton and is stored when it is read again, not now as well.
+    const bool cut = settings_.clearVeltronaMemory &&
+                     std::any_of(rawChips_.begin(), rawChips_.end(), [](const ChipLines& c) {
+                         return c.state == ChipState::Read || c.state == ChipState::Kept;
+                     });
+    if (!cut)
+        return true;
+    std::vector<std::string> lines{rawHeader_};
+    for (const ChipLines& chip : rawChips_)
+        if (chip.state == ChipState::Cleared || chip.state == ChipState::Unresolved)
+            lines.insert(lines.end(), chip.lines.begin(), chip.lines.end());
+    const bool keep = lines.size() > 1;
+    if (!keep)
+        lines.push_back("Done");
+    textfile::replaceFileLines(RawUploadFile::InWorkDir(ctx_.workDir).path(), lines);
+    return keep;
+}
+
 void TCommsThread::downloadInterrupted(bool store) {
     downloadOpen_ = false;
-    // Keep only what the baton no longer holds; the rest is read again with the baton.
+    // Keep only what the baton no longer holds (or may no longer hold); the rest is read again
+    // with the baton.
     std::vector<std::string> lines{rawHeader_};
     for (const ChipLines& chip : rawChips_) {
-        if (chip.cleared)
+        if (chip.state == ChipState::Cleared || chip.state == ChipState::Unresolved)
             lines.insert(lines.end(), chip.lines.begin(), chip.lines.end());
     }
     rawChips_.clear();
@@ -1330,11 +1510,15 @@ void TCommsThread::downloadInterrupted(bool store) {
         trace("Synchronize(frmMain.DoRaw) interrupted download");
         ctx_.host.DoRaw();
     }
+    if (raw.isProcessed())
+        ClearRecord::InWorkDir(ctx_.workDir).remove();
 }
 
 void TCommsThread::downloadHandedOver() {
     downloadOpen_ = false;
     rawChips_.clear();
+    if (RawUploadFile::InWorkDir(ctx_.workDir).isProcessed())
+        ClearRecord::InWorkDir(ctx_.workDir).remove();
 }
 
 } // namespace veltrona

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "baton/ClearRecord.h"
 #include "baton/CycleHost.h"
 #include "baton/CycleShared.h"
 #include "sites/FailedPatrolProgramme.h"
@@ -102,10 +103,13 @@ private:
     };
 
     // Where a download's lines came from, so an interrupted one keeps what a cleared chip held.
+    // Read: not (yet) cleared; Kept: a clear was refused or found undone, the chip is still on
+    // the baton; Unresolved: nobody could tell whether the clear was done.
+    enum class ChipState { Read, Cleared, Kept, Unresolved };
     struct ChipLines {
         int chip = 0;
         std::vector<std::string> lines;
-        bool cleared = false;
+        ChipState state = ChipState::Read;
     };
 
     void trace(const std::string& text);
@@ -159,6 +163,17 @@ private:
     void appendRawLine(const std::array<std::uint8_t, 8>& block);
     void downloadInterrupted(bool store);
     void downloadHandedOver();
+    // The clear of the chip being cleared: noted before frame 11 goes out, settled by its reply
+    // or, when that is missing or damaged, by asking the chip's fill level again.
+    ChipLines* chipBeingCleared();
+    void noteChip(const ChipLines& chip, ClearRecord::State state);
+    void setChipState(ChipState state);
+    void clearNotAcknowledged();
+    bool keepOnlyUnstoredChips();
+    void settlePreviousDownload();
+    void resumeUnresolvedDownload();
+    void rescueUnstoredDownload();
+    bool hasUnresolvedChips() const;
 
     CycleContext ctx_;
     std::thread thread_;
@@ -220,7 +235,10 @@ private:
     // Download bookkeeping.
     std::string rawHeader_;
     std::vector<ChipLines> rawChips_;
-    bool downloadOpen_ = false; // Raw.txt holds a download that has not been handed over
+    bool downloadOpen_ = false;    // Raw.txt holds a download that has not been handed over
+    std::string downloadIdentity_; // the baton of that download
+    int clearTries_ = 0;           // clears of the current chip sent so far
+    bool clearRefused_ = false;    // the last clear was answered with a negative ack
 };
 
 } // namespace veltrona

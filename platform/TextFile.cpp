@@ -44,21 +44,21 @@ std::vector<std::string> readLines(std::istream& in) {
 std::vector<std::string> readLines(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw FileError(file, "cannot open file for reading");
+        throw FileError(file, "cannot open file for reading: " + std::string(std::strerror(errno)));
     auto lines = readLines(in);
     if (in.bad())
-        throw FileError(file, "read error");
+        throw FileError(file, "read failed: " + std::string(std::strerror(errno)));
     return lines;
 }
 
 std::string readAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw FileError(file, "cannot open file for reading");
+        throw FileError(file, "cannot open file for reading: " + std::string(std::strerror(errno)));
     std::ostringstream s;
     s << in.rdbuf();
     if (in.bad())
-        throw FileError(file, "read error");
+        throw FileError(file, "read failed: " + std::string(std::strerror(errno)));
     return s.str();
 }
 
@@ -74,16 +74,30 @@ void writeLines(std::ostream& out, const std::vector<std::string>& lines) {
 
 namespace {
 
+std::string errnoText() {
+    return std::strerror(errno);
+}
+
 void writeOut(const fs::path& file, std::ios::openmode mode,
               const std::function<void(std::ostream&)>& write) {
-    std::ofstream out(file, std::ios::binary | mode);
-    if (!out)
-        throw FileError(file, (mode & std::ios::app) ? "cannot open file for appending"
-                                                     : "cannot create file");
-    write(out);
-    out.close();
-    if (!out)
-        throw FileError(file, "write error");
+    std::ostringstream buffer;
+    write(buffer);
+    const std::string bytes = buffer.str();
+    const bool append = (mode & std::ios::app) != 0;
+    std::FILE* f = std::fopen(file.string().c_str(), append ? "ab" : "wb");
+    if (!f)
+        throw FileError(file, std::string(append ? "cannot open file for appending: "
+                                                 : "cannot create file: ") +
+                                  errnoText());
+    const bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool flushed = written && std::fflush(f) == 0;
+    const std::string reason = flushed ? std::string() : errnoText();
+    const bool closed = std::fclose(f) == 0;
+    if (!flushed)
+        throw FileError(file, "write failed: " + reason);
+    if (!closed)
+        throw FileError(file, "close failed: " + errnoText());
 }
 
 } // namespace
@@ -101,10 +115,6 @@ void writeFileLines(const fs::path& file, const std::vector<std::string>& lines)
 }
 
 namespace {
-
-std::string errnoText() {
-    return std::strerror(errno);
-}
 
 void syncAndClose(std::FILE* f, const fs::path& name, bool sync = true) {
     bool ok = std::fflush(f) == 0;
@@ -207,29 +217,10 @@ void replaceFilesLines(const std::vector<std::pair<fs::path, std::vector<std::st
                 throw FileError(temp, "write failed: " + reason);
         }
 #if defined(__linux__)
-        // One sync of each file system the temporaries are on.
         std::vector<fs::path> dirs;
         for (const auto& [file, lines] : files)
-            if (std::find(dirs.begin(), dirs.end(), file.parent_path()) == dirs.end())
-                dirs.push_back(file.parent_path());
-        std::vector<dev_t> synced;
-        for (const auto& dir : dirs) {
-            const std::string name = dir.empty() ? std::string(".") : dir.string();
-            struct stat st {};
-            if (::stat(name.c_str(), &st) != 0)
-                throw FileError(dir, "cannot sync: " + errnoText());
-            if (std::find(synced.begin(), synced.end(), st.st_dev) != synced.end())
-                continue;
-            const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY);
-            if (fd < 0 || ::syncfs(fd) != 0) {
-                const std::string reason = errnoText();
-                if (fd >= 0)
-                    ::close(fd);
-                throw FileError(dir, "cannot sync: " + reason);
-            }
-            ::close(fd);
-            synced.push_back(st.st_dev);
-        }
+            dirs.push_back(file.parent_path());
+        syncFileSystems(dirs);
 #endif
     } catch (...) {
         removeTemps(0);
@@ -243,6 +234,90 @@ void replaceFilesLines(const std::vector<std::pair<fs::path, std::vector<std::st
             throw FileError(files[i].first, "cannot replace file: " + ec.message());
         }
     }
+}
+
+void syncFile(const fs::path& file) {
+#if defined(_WIN32)
+    std::FILE* f = std::fopen(file.string().c_str(), "ab");
+    if (!f)
+        throw FileError(file, "cannot sync: " + errnoText());
+    syncAndClose(f, file);
+#else
+    const int fd = ::open(file.string().c_str(), O_RDONLY);
+    if (fd < 0)
+        throw FileError(file, "cannot sync: " + errnoText());
+    if (::fsync(fd) != 0) {
+        const std::string reason = errnoText();
+        ::close(fd);
+        throw FileError(file, "cannot sync: " + reason);
+    }
+    ::close(fd);
+#endif
+}
+
+void syncFolder(const fs::path& folder) {
+#if !defined(_WIN32)
+    const std::string name = folder.empty() ? std::string(".") : folder.string();
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        throw FileError(folder, "cannot sync: " + errnoText());
+    // Some file systems cannot sync a folder; their entries are as durable as they get.
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        const std::string reason = errnoText();
+        ::close(fd);
+        throw FileError(folder, "cannot sync: " + reason);
+    }
+    ::close(fd);
+#else
+    (void)folder;
+#endif
+}
+
+void syncFileSystems(const std::vector<fs::path>& folders) {
+    std::vector<fs::path> dirs;
+    for (const auto& f : folders)
+        if (std::find(dirs.begin(), dirs.end(), f) == dirs.end())
+            dirs.push_back(f);
+#if defined(__linux__)
+    std::vector<dev_t> synced;
+    for (const auto& dir : dirs) {
+        const std::string name = dir.empty() ? std::string(".") : dir.string();
+        struct stat st {};
+        if (::stat(name.c_str(), &st) != 0)
+            throw FileError(dir, "cannot sync: " + errnoText());
+        if (std::find(synced.begin(), synced.end(), st.st_dev) != synced.end())
+            continue;
+        const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0 || ::syncfs(fd) != 0) {
+            const std::string reason = errnoText();
+            if (fd >= 0)
+                ::close(fd);
+            throw FileError(dir, "cannot sync: " + reason);
+        }
+        ::close(fd);
+        synced.push_back(st.st_dev);
+    }
+#else
+    for (const auto& dir : dirs)
+        syncFolder(dir);
+#endif
+}
+
+void appendLineDurably(const fs::path& file, std::string_view line) {
+    const bool created = !fileExists(file);
+    std::FILE* f = std::fopen(file.string().c_str(), "ab");
+    if (!f)
+        throw FileError(file, "cannot open file for appending: " + errnoText());
+    std::string bytes(line);
+    bytes += "\r\n";
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        const std::string reason = errnoText();
+        std::fclose(f);
+        throw FileError(file, "write failed: " + reason);
+    }
+    syncAndClose(f, file);
+    if (created)
+        syncFolder(file.parent_path());
 }
 
 char foldCase(char c) {

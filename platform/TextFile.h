@@ -54,6 +54,19 @@ void replaceFileLines(const std::filesystem::path& file, const std::vector<std::
 void replaceFilesLines(
     const std::vector<std::pair<std::filesystem::path, std::vector<std::string>>>& files);
 
+// Makes the file's content durable (fsync). Throws FileError naming the file and the reason.
+void syncFile(const std::filesystem::path& file);
+// Makes the entries of a folder (files created, renamed or removed in it) durable. Throws
+// FileError.
+void syncFolder(const std::filesystem::path& folder);
+// Makes durable everything written to the file systems that hold these folders (one sync each
+// file system on Linux, where that is much cheaper than syncing hundreds of files one by one;
+// each folder's entries elsewhere). Throws FileError.
+void syncFileSystems(const std::vector<std::filesystem::path>& folders);
+// Appends the line + CR LF and syncs the file (and its folder when the file was created), for the
+// small records that must outlive a crash. Throws FileError.
+void appendLineDurably(const std::filesystem::path& file, std::string_view line);
+
 // A-Z folded to a-z; other bytes unchanged.
 char foldCase(char c);
 std::string foldCase(std::string_view s);

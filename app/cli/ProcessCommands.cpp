@@ -2,6 +2,8 @@
 // in the working directory.
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliSession.h"
+#include "app/cli/CommandTable.h"
+#include "baton/RawUploadFile.h"
 #include "platform/FileError.h"
 #include "platform/TextFile.h"
 #include "processing/ProcessRawFile.h"
@@ -38,16 +40,23 @@ int run(const fs::path& workDir, std::vector<std::string> args, bool store) {
     std::string unknownValue = "ignore";
     takeOption(args, "--unknown", unknownValue);
     const UnknownAnswer unknown = parseUnknown(unknownValue);
-    if (args.size() != 1)
-        throw UsageError(args.empty() ? "FILE is missing" : "unexpected argument " + args[1]);
+    const std::vector<std::string> operands = takeOperands(args);
+    if (operands.size() != 1)
+        throw UsageError(operands.empty() ? "FILE is missing"
+                                          : "unexpected argument " + operands[1]);
 
     // A relative FILE names a file of the working directory, as every other name does.
-    const fs::path file = fs::path(args[0]).is_absolute() ? fs::path(args[0]) : workDir / args[0];
+    const fs::path given = operands[0];
+    const fs::path file = given.is_absolute() ? given : workDir / given;
     if (!textfile::fileExists(file))
         throw FileError(file, "no such file");
 
+    // The session's start completes a store that was cut short; when that was this file's, it
+    // is stored now and must not be stored again.
+    const bool processedBefore = RawUploadFile(file).isProcessed();
     CliSession session(workDir, options, std::cerr);
     Workspace& ws = session.workspace();
+    const bool completedAtStart = !processedBefore && RawUploadFile(file).isProcessed();
 
     // The baton shown in the reports and the action log is the one of the file's Id line.
     for (const auto& line : textfile::readLines(file)) {
@@ -69,11 +78,13 @@ int run(const fs::path& workDir, std::vector<std::string> args, bool store) {
         PlaceUnknownCheckpoints(w, unknown.choice, unknown.name);
     };
 
-    if (store)
+    if (store && !completedAtStart)
         StoreUpload(ws, file);
     ProcessRawFile(ws, file);
     return 0;
 }
+
+} // namespace
 
 int storeCommand(const fs::path& workDir, const std::vector<std::string>& args) {
     return run(workDir, args, true);
@@ -82,12 +93,5 @@ int storeCommand(const fs::path& workDir, const std::vector<std::string>& args) 
 int processCommand(const fs::path& workDir, const std::vector<std::string>& args) {
     return run(workDir, args, false);
 }
-
-const CliRegistration storeRegistration{
-    {"store", "store FILE [--unknown ignore|existing:SITE|new:NAME] [--open]", storeCommand}};
-const CliRegistration processRegistration{
-    {"process", "process FILE [--unknown ignore|existing:SITE|new:NAME] [--open]", processCommand}};
-
-} // namespace
 
 } // namespace veltrona::cli

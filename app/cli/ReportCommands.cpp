@@ -2,6 +2,7 @@
 // list of stored reports, over a working directory.
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliSession.h"
+#include "app/cli/CommandTable.h"
 #include "platform/TextFile.h"
 #include "processing/Workspace.h"
 #include "reports/ReportBuilder.h"
@@ -60,9 +61,10 @@ std::string requiredOption(std::vector<std::string>& args, const std::string& na
     return value;
 }
 
-void noMoreArguments(const std::vector<std::string>& args) {
-    if (!args.empty())
-        throw UsageError("unexpected argument " + args.front());
+void noMoreArguments(std::vector<std::string>& args) {
+    const std::vector<std::string> operands = takeOperands(args);
+    if (!operands.empty())
+        throw UsageError("unexpected argument " + operands.front());
 }
 
 // The site as the dialog's site list spells it; a usage error when there is none.
@@ -93,6 +95,8 @@ int exitCodeOf(ReportOutcome outcome) {
         return 1;
     }
 }
+
+} // namespace
 
 int clockingListCommand(const fs::path& workDir, const std::vector<std::string>& arguments) {
     std::vector<std::string> args = arguments;
@@ -170,19 +174,5 @@ int storedReportsCommand(const fs::path& workDir, const std::vector<std::string>
     std::cout << std::flush;
     return 0;
 }
-
-const CliRegistration clockingListRegistration{
-    {"clocking-list",
-     "clocking-list --site S --from \"YYYY-MM-DD HH:MM\" --to \"YYYY-MM-DD HH:MM\" [--sort] "
-     "[--point ID] [--pdf|--no-pdf] [--open]",
-     clockingListCommand}};
-const CliRegistration overviewRegistration{
-    {"overview",
-     "overview --site S --from YYYY-MM-DD --to YYYY-MM-DD [--night|--day] [--point ID] [--open]",
-     overviewCommand}};
-const CliRegistration storedReportsRegistration{
-    {"stored-reports", "stored-reports --site S [--pdf]", storedReportsCommand}};
-
-} // namespace
 
 } // namespace veltrona::cli

@@ -163,6 +163,11 @@ void VirtualStation::addFault(StationFault fault) {
     faults_.push_back(std::move(fault));
 }
 
+void VirtualStation::onBatonChanged(std::function<void(const VirtualBaton&)> hook) {
+    std::lock_guard lock(mutex_);
+    batonChanged_ = std::move(hook);
+}
+
 void VirtualStation::inject(const std::string& bytes) {
     std::lock_guard lock(mutex_);
     if (openKind_ == VirtualPortKind::Cable)
@@ -388,6 +393,10 @@ void VirtualStation::execute(const std::string& frame, std::uint64_t atNs) {
         reply = withCrc(std::string{ch(code + 1), ch(0)});
     else
         reply = answer(frame);
+    const bool changes =
+        code == 0x05 || code == 0x35 || code == 0x07 || code == 0x0F || code == 0x11;
+    if (changes && batonChanged_ && (!fault || fault->kind != StationFault::Kind::Refuse))
+        batonChanged_(baton_);
     if (fault && fault->kind == StationFault::Kind::WrongCheckByte && !reply.empty())
         reply.back() = static_cast<char>(~u8(reply.back()));
     if (fault && fault->kind == StationFault::Kind::DropBytes)
