@@ -57,6 +57,12 @@ void checkLineFields(const std::string& id, const std::string& name) {
         throw std::invalid_argument("checkpoint " + id + " holds a line break");
 }
 
+// A checkpoint line whose location name is missing: Id, space, mark and at most a blank.
+bool isNamelessCheckpointLine(const std::string& line) {
+    return line.size() >= 8 && line.size() < CheckpointLineMin && line[6] == ' ' &&
+           (line[7] == '=' || line[7] == '#');
+}
+
 std::ifstream openForReading(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
@@ -83,6 +89,21 @@ std::vector<Checkpoint> ParseCheckpointSection(const std::vector<std::string>& l
     for (std::size_t i = 2; i < lines.size() && lines[i].size() >= CheckpointLineMin; ++i)
         result.push_back(checkpointOf(lines[i]));
     return result;
+}
+
+bool CheckpointSectionCut(const std::vector<std::string>& lines) {
+    std::size_t i = 2;
+    while (i < lines.size() && lines[i].size() >= CheckpointLineMin)
+        ++i;
+    return i < lines.size() && isNamelessCheckpointLine(lines[i]);
+}
+
+bool SiteHasCheckpoints(const fs::path& workDir, const std::string& site) {
+    const fs::path file = CheckpointListPath(workDir, site);
+    if (!textfile::fileExists(file))
+        return false;
+    const std::vector<std::string> lines = textfile::readLines(file);
+    return !ParseCheckpointSection(lines).empty() || CheckpointSectionCut(lines);
 }
 
 std::vector<Checkpoint> ReadCheckpoints(const fs::path& workDir, const std::string& site) {
@@ -120,11 +141,13 @@ CheckpointListData LoadCheckpointList(const fs::path& workDir, const std::string
     textfile::readLine(in, line);
     textfile::readLine(in, line);
     // The first line that is not a checkpoint line ends the section and is consumed.
-    while (textfile::readLine(in, line) && line.size() >= CheckpointLineMin) {
+    bool more = false;
+    while ((more = textfile::readLine(in, line)) && line.size() >= CheckpointLineMin) {
         data.checkpoints.push_back(checkpointOf(line));
         if (data.checkpoints.back().mark == '#')
             data.patrolSeparator = static_cast<int>(data.checkpoints.size());
     }
+    data.sectionCut = more && isNamelessCheckpointLine(line);
     SiteSettings s;
     s.roundTime = padZeros(ReadSiteSetting(in), 3);
     s.restTime = padZeros(ReadSiteSetting(in), 3);
@@ -133,7 +156,14 @@ CheckpointListData LoadCheckpointList(const fs::path& workDir, const std::string
     // A type that is not a digit (a damaged file) reads as "none" rather than stopping the load.
     s.failedPatrolType = (fp >= '0' && fp <= '9') ? fp - '0' : 0;
     for (auto& t : s.times) {
-        t = padZeros(ReadSiteSetting(in), 5);
+        if (!textfile::readLine(in, line))
+            line.clear();
+        // An unfilled time stays unfilled; read as a number it would come back as "00h00".
+        if (line.size() > 14 && trimBlanks(line.substr(14)) == "h") {
+            t = "  h  ";
+            continue;
+        }
+        t = padZeros(SiteSettingValue(line), 5);
         t[2] = 'h';
     }
     if (in.bad())

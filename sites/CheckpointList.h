@@ -49,6 +49,9 @@ struct CheckpointListData {
     // nullopt when the file was missing and a skeleton was created: the editor's setting fields
     // keep what they showed.
     std::optional<SiteSettings> settings;
+    // The checkpoint section ended at a checkpoint line with an empty location name: the
+    // checkpoints after it were read as settings, and saving this state would drop them.
+    bool sectionCut = false;
 };
 
 // The site's checkpt.lst (the on-disk spelling when one differs only in case).
@@ -59,6 +62,11 @@ std::filesystem::path CheckpointListPath(const std::filesystem::path& workDir,
 // longer than 9 characters up to the first one that is not. A 9-character line (a checkpoint
 // with an empty location name) ends the section.
 std::vector<Checkpoint> ParseCheckpointSection(const std::vector<std::string>& lines);
+// True when the checkpoint section of a list file's lines is ended by a checkpoint line with an
+// empty location name ("123ABC = "), which hides every checkpoint after it.
+bool CheckpointSectionCut(const std::vector<std::string>& lines);
+// Whether the site's list file holds any checkpoint line, also one hidden behind such a cut.
+bool SiteHasCheckpoints(const std::filesystem::path& workDir, const std::string& site);
 // The checkpoints of a site's list; empty when the file is missing (nothing is created).
 std::vector<Checkpoint> ReadCheckpoints(const std::filesystem::path& workDir,
                                         const std::string& site);
@@ -72,7 +80,7 @@ std::string ReadSiteSetting(std::istream& file);
 // The editor's load: creates the editor's skeleton when the file is missing; otherwise reads
 // the checkpoints and the 18 settings, normalised (round and rest time to 3 digits, times to
 // "hhhmm" with "h" at position 3, number of batons and failed-patrol type from their first
-// character).
+// character). A time line holding an unfilled time ("  h  ") keeps it unfilled.
 CheckpointListData LoadCheckpointList(const std::filesystem::path& workDir,
                                       const std::string& site);
 

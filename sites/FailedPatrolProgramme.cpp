@@ -86,6 +86,14 @@ FailedPatrolResult BuildFailedPatrolProgramme(const std::filesystem::path& workD
 
     // Counted first: a large repeat count must not build a huge list only to refuse it.
     const std::vector<Checkpoint> checkpoints = ReadCheckpoints(workDir, site);
+    bool missingRepeat = checkpoints.empty();
+    for (std::size_t k = 0; k < checkpoints.size() && k < 3; ++k)
+        missingRepeat = missingRepeat || repeats[k] <= 0;
+    if (missingRepeat) {
+        result.status = FailedPatrolResult::Status::NoCheckpoints;
+        result.message = message42 + " \"" + site + "\"";
+        return result;
+    }
     std::int64_t total = 0;
     for (std::size_t k = 0; k < checkpoints.size(); ++k) {
         if (total >= 160)

@@ -61,6 +61,9 @@ struct FailedPatrolResult {
     enum class Status {
         Prepared,         // the programme is pending
         NoCheckpointList, // the site has no checkpt.lst: message 42 + " \"site\""; nothing changed
+        NoCheckpoints,    // no checkpoints, or a checkpoint whose repeat count is 0: a unit
+                          // would read such a programme wrongly, and an empty one only clears
+                          // the next baton. Message 42 as above; nothing changed
         TooManyEntries    // more entries than a baton holds; nothing changed
     };
     Status status = Status::Prepared;
@@ -71,9 +74,10 @@ struct FailedPatrolResult {
 // Builds the programme of `site` from its checkpoint list: the first checkpoint repeated
 // roundTime / 15 times, the second `p2` times, the third `p3` times, every further one once; all
 // entries dated `now` + 30 days. The programme is built aside and made pending in `store` only
-// when complete: a missing list, a programme of more than MaxFailedPatrolEntries entries, or an
-// Id that is not six hex digits (std::invalid_argument) leaves the store as it was.
-// `messages42` is message 42 ("There are no checkpoints in the site").
+// when complete: a missing list, a list without checkpoints, a repeat count of 0 for one of
+// the first three checkpoints present, a programme of more than MaxFailedPatrolEntries entries, or
+// an Id that is not six hex digits (std::invalid_argument) leaves the store as it was. `messages42`
+// is message 42 ("There are no checkpoints in the site").
 FailedPatrolResult BuildFailedPatrolProgramme(const std::filesystem::path& workDir,
                                               const std::string& site, FailedPatrolType type,
                                               int roundTime, int p2, int p3, const DateTime& now,

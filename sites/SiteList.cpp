@@ -13,6 +13,15 @@ namespace fs = std::filesystem;
 
 namespace veltrona {
 
+namespace {
+
+bool pathExists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+} // namespace
+
 SiteList ListSites(const fs::path& workDir) {
     SiteList sites;
     std::error_code ec;
@@ -65,11 +74,11 @@ void EnsureSiteFiles(const fs::path& workDir, const std::string& site) {
 }
 
 bool IsAcceptableSiteName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..")
+    if (name.empty() || name.front() == '.')
         return false;
     for (const char c : name) {
         const auto u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F)
+        if (c == '/' || c == '\\' || u < 0x20 || u >= 0x7F)
             return false;
     }
     return true;
@@ -85,7 +94,8 @@ std::optional<std::string> AskSiteName(Prompts& prompts, const MessageTable& mes
 bool CreateSite(const fs::path& workDir, const std::string& name, SiteList& sites, Prompts& prompts,
                 const MessageTable& messages) {
     bool created = false;
-    if (IsAcceptableSiteName(name)) {
+    if (IsAcceptableSiteName(name) && SiteIndexOf(sites, name) < 0 &&
+        !pathExists(textfile::resolveName(workDir, name))) {
         std::error_code ec;
         // create_directory reports an existing directory as "not created" without an error.
         created = fs::create_directory(workDir / name, ec) && !ec;

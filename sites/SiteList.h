@@ -34,8 +34,10 @@ std::filesystem::path SiteDir(const std::filesystem::path& workDir, const std::s
 // Creates the site's Raw directory and the four-line skeleton checkpt.lst when they are missing.
 void EnsureSiteFiles(const std::filesystem::path& workDir, const std::string& site);
 
-// True when `name` can only name a new directory directly below the working directory: not
-// empty, not "." or "..", and without "/", "\" or control characters.
+// True when `name` can only name a new, visible directory directly below the working directory:
+// not empty, not beginning with "." (the listing hides such directories, so the site would
+// vanish at the next start), and without "/", "\", control characters or bytes above 127 (the
+// bytes are Windows-1252 text, which the file system would store as a different name).
 bool IsAcceptableSiteName(std::string_view name);
 
 // The name prompt: an input box captioned message 2 with prompt message 3 and no default.
@@ -43,9 +45,10 @@ bool IsAcceptableSiteName(std::string_view name);
 std::optional<std::string> AskSiteName(Prompts& prompts, const MessageTable& messages);
 
 // Creates the site directory `name` in `workDir` (one level, name as typed), appends it to
-// `sites` and creates its Raw directory. When the name is refused or the directory cannot be
-// created (it exists already, the file system refuses it), shows message 20 + " " + name and
-// returns false with nothing changed. The caller appends the name to its dialogs' site lists.
+// `sites` and creates its Raw directory. When the name is refused, equals an existing site or
+// directory without regard to case (names are matched that way, so it would be a second site of
+// the same name), or the directory cannot be created, shows message 20 + " " + name and returns
+// false with nothing changed. The caller appends the name to its dialogs' site lists.
 bool CreateSite(const std::filesystem::path& workDir, const std::string& name, SiteList& sites,
                 Prompts& prompts, const MessageTable& messages);
 

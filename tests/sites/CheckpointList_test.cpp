@@ -80,8 +80,9 @@ TEST_F(CheckpointListTest, SaveAndLoadRoundTrip) {
     ASSERT_TRUE(data.settings);
     SiteSettings expected = s;
     expected.roundTime = "030";
-    expected.finishTime(6) = "00h00";
+    // An unfilled time comes back unfilled, not as midnight.
     EXPECT_EQ(*data.settings, expected);
+    EXPECT_FALSE(data.sectionCut);
 }
 
 TEST_F(CheckpointListTest, LastHashMarkIsTheSeparatorAndShortValuesArePadded) {
@@ -110,6 +111,49 @@ TEST_F(CheckpointListTest, NineCharacterLineEndsTheSection) {
     EXPECT_EQ(data.checkpoints, (std::vector<Checkpoint>{{"111111", '=', "One"}}));
     EXPECT_EQ(data.settings->roundTime, "015");
     EXPECT_EQ(ReadCheckpoints(dir.path(), "A").size(), 1u);
+}
+
+TEST_F(CheckpointListTest, NamelessCheckpointLineIsReportedAsACut) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> lines;
+        bool cut;
+    } rows[] = {
+        {"nameless line in the middle",
+         {"h", "", "111111 = One", "222222 = ", "333333 = Three"},
+         true},
+        {"nameless line first", {"h", "", "222222 # ", "333333 = Three"}, true},
+        {"blank trimmed off", {"h", "", "111111 = One", "222222 ="}, true},
+        {"ends at the empty line", listOf({"111111 = One"}, {"Round Time  = 015"}), false},
+        {"older file, other text", {"h", "", "111111 = One", "notes"}, false},
+        {"skeleton", {"h", "", "", "//End of file"}, false},
+    };
+    for (const Row& r : rows) {
+        dir.writeLines("A/checkpt.lst", r.lines);
+        EXPECT_EQ(CheckpointSectionCut(r.lines), r.cut) << r.name;
+        EXPECT_EQ(LoadCheckpointList(dir.path(), "A").sectionCut, r.cut) << r.name;
+    }
+    // Emptiness is decided from the file: a cut first line hides checkpoints, it is not empty.
+    dir.writeLines("A/checkpt.lst", {"h", "", "222222 = ", "333333 = Three"});
+    EXPECT_TRUE(SiteHasCheckpoints(dir.path(), "A"));
+    dir.writeLines("A/checkpt.lst", {"h", "", "", "//End of file"});
+    EXPECT_FALSE(SiteHasCheckpoints(dir.path(), "A"));
+    fs::remove(dir / "A/checkpt.lst");
+    EXPECT_FALSE(SiteHasCheckpoints(dir.path(), "A"));
+}
+
+TEST_F(CheckpointListTest, UnfilledAndFilledTimesReadBack) {
+    dir.writeLines("A/checkpt.lst",
+                   listOf({}, {"Round Time  = 015", "Rest Time   = 010", "Num Batons  = 1",
+                               "FP Type     = 0", "ST Mon      =   h  ", "FT Mon      = h",
+                               "ST Tue      = 6h00", "FT Tue      = 18h30"}));
+    const auto data = LoadCheckpointList(dir.path(), "A");
+    ASSERT_TRUE(data.settings);
+    EXPECT_EQ(data.settings->startTime(0), "  h  ");
+    EXPECT_EQ(data.settings->finishTime(0), "  h  ");
+    EXPECT_EQ(data.settings->startTime(1), "06h00");
+    EXPECT_EQ(data.settings->finishTime(1), "18h30");
+    EXPECT_EQ(data.settings->startTime(2), "00h00"); // the empty line after the settings
 }
 
 TEST_F(CheckpointListTest, DamagedFilesReadWithoutFailing) {

@@ -95,10 +95,22 @@ TEST(FailedPatrolProgramme, RefusedProgrammesLeaveTheWaitingOneAlone) {
          15,
          FailedPatrolResult::Status::NoCheckpointList,
          "There are no checkpoints in the site \"Alpha\""},
+        // An empty programme would only clear the next baton's memory.
+        {"list without checkpoints",
+         {"-"},
+         15,
+         FailedPatrolResult::Status::NoCheckpoints,
+         "There are no checkpoints in the site \"Alpha\""},
+        // A round time under 15 repeats the first checkpoint 0 times: the unit would take the
+        // second checkpoint's count for the round time.
+        {"round time repeat 0", Ids(3), 10, FailedPatrolResult::Status::NoCheckpoints,
+         "There are no checkpoints in the site \"Alpha\""},
     };
     for (const Row& r : rows) {
         TempWorkDir dir;
-        if (!r.ids.empty())
+        if (r.ids == std::vector<std::string>{"-"})
+            WriteList(dir, "Alpha", {});
+        else if (!r.ids.empty())
             WriteList(dir, "Alpha", r.ids);
         FailedPatrolStore store;
         FailedPatrolProgramme earlier;
@@ -113,6 +125,24 @@ TEST(FailedPatrolProgramme, RefusedProgrammesLeaveTheWaitingOneAlone) {
         ASSERT_TRUE(taken.has_value()) << r.name;
         EXPECT_EQ(taken->programme.entries, earlier.entries) << r.name;
     }
+}
+
+TEST(FailedPatrolProgramme, ZeroRepeatOfAPresentCheckpointIsRefused) {
+    TempWorkDir dir;
+    WriteList(dir, "Alpha", Ids(3));
+    FailedPatrolStore store;
+    // Start hour 0: the second checkpoint would be left out.
+    EXPECT_EQ(BuildFailedPatrolProgramme(dir.path(), "Alpha", FailedPatrolType::Single, 15, 0, 18,
+                                         kNow, kMessage42, store)
+                  .status,
+              FailedPatrolResult::Status::NoCheckpoints);
+    EXPECT_FALSE(store.Pending());
+    // With two checkpoints the third count is not used, so 0 there is harmless.
+    WriteList(dir, "Alpha", Ids(2));
+    EXPECT_EQ(BuildFailedPatrolProgramme(dir.path(), "Alpha", FailedPatrolType::Single, 15, 1, 0,
+                                         kNow, kMessage42, store)
+                  .status,
+              FailedPatrolResult::Status::Prepared);
 }
 
 TEST(FailedPatrolProgramme, AnIdThatIsNotHexMakesNothingPending) {

@@ -64,6 +64,16 @@ TEST_F(SiteListTest, AskSiteNameUsesMessagesTwoAndThree) {
     EXPECT_EQ(prompts.inputs.front(), "New Site|Enter in the New Site Name|");
 }
 
+TEST_F(SiteListTest, CreateSiteRefusesADirectoryOnDiskInAnotherCase) {
+    fs::create_directory(dir / "alpha"); // on disk, not yet in the run's list
+    SiteList sites{"Beta"};
+    EXPECT_FALSE(CreateSite(dir.path(), "Alpha", sites, prompts, messages));
+    EXPECT_EQ(sites, SiteList{"Beta"});
+    EXPECT_FALSE(fs::exists(dir / "Alpha"));
+    // Names made of plain bytes with blanks and punctuation work.
+    EXPECT_TRUE(CreateSite(dir.path(), "North Gate (2)", sites, prompts, messages));
+}
+
 TEST_F(SiteListTest, CreateSiteAppendsAndMakesRaw) {
     SiteList sites{"Beta"};
     ASSERT_TRUE(CreateSite(dir.path(), "Alpha", sites, prompts, messages));
@@ -82,6 +92,7 @@ class CreateSiteRefuses : public SiteListTest, public ::testing::WithParamInterf
 TEST_P(CreateSiteRefuses, ShowsMessage20AndChangesNothing) {
     fs::create_directory(dir / "Existing");
     fs::create_directory(dir / "sub");
+    fs::create_directory(dir / ".hidden");
     SiteList sites{"Existing", "sub"};
     const std::string name = GetParam().name;
     EXPECT_FALSE(CreateSite(dir.path(), name, sites, prompts, messages));
@@ -89,6 +100,7 @@ TEST_P(CreateSiteRefuses, ShowsMessage20AndChangesNothing) {
     EXPECT_EQ(prompts.messages, std::vector<std::string>{"Could Not Create the new site " + name});
     // Nothing was made outside the working directory or below another site.
     EXPECT_EQ(ListSites(dir.path()), sites);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
     EXPECT_FALSE(fs::exists(dir.path().parent_path() / "escaped"));
     EXPECT_TRUE(fs::is_empty(dir / "sub"));
 }
@@ -99,7 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedName{"dot", "."}, RefusedName{"dotdot", ".."},
                       RefusedName{"parent", "../escaped"}, RefusedName{"slash", "sub/inner"},
                       RefusedName{"backslash", "sub\\inner"}, RefusedName{"newline", "a\nb"},
-                      RefusedName{"tab", "a\tb"}, RefusedName{"del", std::string("a\x7f")}),
+                      RefusedName{"tab", "a\tb"}, RefusedName{"del", std::string("a\x7f")},
+                      // Matched without regard to case, it would be a second "Existing".
+                      RefusedName{"other_case", "EXISTING"},
+                      // Hidden from the listing: gone at the next start.
+                      RefusedName{"leading_dot", ".site"}, RefusedName{"hidden_exists", ".hidden"},
+                      // Windows-1252 bytes would land on disk as a name no listing gives back.
+                      RefusedName{"high_byte", std::string("Caf\xe9")},
+                      RefusedName{"nbsp", std::string("a\xa0") + "b"}),
     [](const auto& p) { return std::string(p.param.label); });
 
 } // namespace
