@@ -4,6 +4,7 @@
 #include "platform/FileError.h"
 #include "platform/TextFile.h"
 
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -97,28 +98,59 @@ bool MustBeStored(ClearRecord::State state) {
     return state != ClearRecord::State::Kept;
 }
 
-std::vector<std::string> LinesToStore(const std::vector<std::string>& rawLines,
-                                      const ClearRecord::Contents& contents) {
-    std::vector<std::string> out;
+std::vector<RecordedChip> RecordedChips(const std::vector<std::string>& rawLines,
+                                        const ClearRecord::Contents& contents) {
+    std::vector<RecordedChip> out;
     if (rawLines.empty() || rawLines.front() != contents.idLine)
         return out;
     std::vector<bool> taken(rawLines.size(), false);
     for (const auto& chip : contents.chips) {
-        if (!MustBeStored(chip.state))
-            continue;
         for (std::size_t at = 1; at + chip.count <= rawLines.size(); ++at) {
             if (!taken[at] && rawLines[at] == chip.first &&
                 rawLines[at + chip.count - 1] == chip.last) {
-                for (std::size_t k = at; k < at + chip.count; ++k)
+                RecordedChip found{chip, {}};
+                for (std::size_t k = at; k < at + chip.count; ++k) {
                     taken[k] = true;
+                    found.lines.push_back(rawLines[k]);
+                }
+                out.push_back(std::move(found));
                 break;
             }
         }
     }
-    for (std::size_t i = 1; i < rawLines.size(); ++i)
-        if (taken[i])
-            out.push_back(rawLines[i]);
     return out;
+}
+
+std::vector<std::string> LinesToStore(const std::vector<std::string>& rawLines,
+                                      const ClearRecord::Contents& contents) {
+    // In Raw.txt's order, whatever order the chips were noted in.
+    std::vector<std::string> wanted;
+    for (const auto& chip : RecordedChips(rawLines, contents))
+        if (MustBeStored(chip.chip.state))
+            wanted.insert(wanted.end(), chip.lines.begin(), chip.lines.end());
+    std::multiset<std::string> left(wanted.begin(), wanted.end());
+    std::vector<std::string> out;
+    for (std::size_t i = 1; i < rawLines.size(); ++i) {
+        const auto it = left.find(rawLines[i]);
+        if (it != left.end()) {
+            out.push_back(rawLines[i]);
+            left.erase(it);
+        }
+    }
+    return out;
+}
+
+bool HasUnresolvedClear(const fs::path& workDir) {
+    const auto contents = ClearRecord::InWorkDir(workDir).read();
+    if (!contents)
+        return false;
+    const std::vector<std::string> lines = RawUploadFile::InWorkDir(workDir).lines();
+    if (lines.empty() || lines.back() == "Done")
+        return false;
+    for (const auto& chip : RecordedChips(lines, *contents))
+        if (chip.chip.state == ClearRecord::State::Unresolved)
+            return true;
+    return false;
 }
 
 bool CutRawToClearedChips(const fs::path& workDir) {

@@ -66,6 +66,19 @@ bool MustBeStored(ClearRecord::State state);
 std::vector<std::string> LinesToStore(const std::vector<std::string>& rawLines,
                                       const ClearRecord::Contents& contents);
 
+// Each recorded chip with its run of lines in `rawLines` (Id line first), in record order;
+// chips whose run is not found are left out.
+struct RecordedChip {
+    ClearRecord::Chip chip;
+    std::vector<std::string> lines;
+};
+std::vector<RecordedChip> RecordedChips(const std::vector<std::string>& rawLines,
+                                        const ClearRecord::Contents& contents);
+
+// True when Raw.txt is unprocessed and its record has a chip whose clear nobody could confirm:
+// only the same baton, back on the station, can tell whether it is still on it.
+bool HasUnresolvedClear(const std::filesystem::path& workDir);
+
 // An unprocessed Raw.txt whose record names chips that left the baton: cuts it to those chips'
 // clockings (durably) so that storing it stores exactly them, and returns true. A Raw.txt
 // without such chips is left as it is, with its record removed when it is processed, and false

@@ -112,6 +112,7 @@ void TCommsThread::setNoData(bool visible) {
 }
 
 void TCommsThread::StartCycle() {
+    resumeUnresolvedDownload();
     startupDone_ = true;
     state_ = CycleState::Restart;
     dly_ = 100;

@@ -2,6 +2,7 @@
 // a download ends early or a clear cannot be confirmed, so no cleared clocking is lost.
 #include "baton/uThread.h"
 
+#include "baton/Frames.h"
 #include "baton/RawUploadFile.h"
 #include "platform/Clock.h"
 #include "platform/FileError.h"
@@ -114,6 +115,29 @@ void TCommsThread::downloadHandedOver() {
     rawChips_.clear();
     if (RawUploadFile::InWorkDir(ctx_.workDir).isProcessed())
         ClearRecord::InWorkDir(ctx_.workDir).remove();
+}
+
+void TCommsThread::resumeUnresolvedDownload() {
+    // An earlier run ended with a clear nobody could confirm: the download stays open, as if
+    // this run had made it, until the baton is back to say (or another baton comes).
+    if (downloadOpen_ || !HasUnresolvedClear(ctx_.workDir))
+        return;
+    const std::vector<std::string> lines = RawUploadFile::InWorkDir(ctx_.workDir).lines();
+    const auto contents = ClearRecord::InWorkDir(ctx_.workDir).read();
+    rawHeader_ = lines.front();
+    const std::string shown = rawHeader_.size() > 5 ? rawHeader_.substr(5) : std::string();
+    downloadIdentity_ = frames::FilterIdentity(shown.substr(0, shown.find(' ')));
+    rawChips_.clear();
+    for (const RecordedChip& recorded : RecordedChips(lines, *contents)) {
+        ChipState state = ChipState::Cleared;
+        if (recorded.chip.state == ClearRecord::State::Kept)
+            state = ChipState::Kept;
+        else if (recorded.chip.state == ClearRecord::State::Unresolved)
+            state = ChipState::Unresolved;
+        rawChips_.push_back(ChipLines{recorded.chip.chip, recorded.lines, state});
+    }
+    downloadOpen_ = true;
+    trace("Open download with an unresolved clear: " + rawHeader_);
 }
 
 void TCommsThread::rescueUnstoredDownload() {

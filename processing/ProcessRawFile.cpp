@@ -232,6 +232,21 @@ private:
     int hour_ = 0, minute_ = 0;
 };
 
+// Adds the lines to the report through a new copy renamed over it, so that a report that could
+// not be written completely (a full disk) is never left behind cut short, to be listed among
+// the stored reports. Not synced, as the PDF reports: a report can be made again, the day files
+// it comes from are synced.
+void appendWhole(const fs::path& file, const std::vector<std::string>& lines) {
+    const std::string old = textfile::fileExists(file) ? textfile::readAll(file) : std::string();
+    textfile::replaceFile(
+        file,
+        [&](std::ostream& out) {
+            out.write(old.data(), static_cast<std::streamsize>(old.size()));
+            textfile::writeLines(out, lines);
+        },
+        std::nullopt, textfile::FileSync::None);
+}
+
 struct RunValues {
     std::string downloadDate;
     std::string stamp;
@@ -378,8 +393,8 @@ void writeSiteReport(Workspace& ws, const RunValues& run, const ProcessCounts& c
 
     add(text, reporttext::Footer(m, cfg.aboutWeb));
     add(csv, reporttext::Footer(m, cfg.aboutWeb));
-    textfile::appendLines(textFile, text);
-    textfile::appendLines(csvFile, csv);
+    appendWhole(textFile, text);
+    appendWhole(csvFile, csv);
 }
 
 } // namespace

@@ -159,7 +159,7 @@ SplitResult SplitBySite(const fs::path& rawFile, const SplitContext& context,
         if (!scratch(s).empty())
             textfile::writeFileLines(ScratchFilePath(context.workDir, s), scratch(s));
 
-    if (n == 0 || !record::IsDoneLine(lines.back()))
+    if (options.markProcessed && (n == 0 || !record::IsDoneLine(lines.back())))
         RawUploadFile(rawFile).appendDone();
     return result;
 }

@@ -48,6 +48,9 @@ struct SplitOptions {
     // Records that match no site, and are not corrupt, go with their unit marker to the unknown
     // scratch file.
     bool keepUnknown = false;
+    // "Done" is appended to the raw file at the end. A store leaves that to the moment its day
+    // files are safely in place.
+    bool markProcessed = true;
 
     static SplitOptions Store();
     static SplitOptions Process();
@@ -68,7 +71,7 @@ void DeleteScratchFiles(const std::filesystem::path& workDir, int siteCount);
 
 // Assigns the records of `rawFile` to the sites whose table rows list their Id, in site-list
 // order, writes the scratch files (each created afresh) and appends "Done" to `rawFile` when
-// its last line is not "Done".
+// its last line is not "Done" (unless the options leave it to the caller).
 //
 // Clockings at a common site's checkpoints go to the site of the latest non-common clocking;
 // those before any such clocking wait in the common site's scratch file and move, in order, to

@@ -1,6 +1,8 @@
 #include "processing/StoreUpload.h"
 
 #include "app/MessageTable.h"
+#include "baton/ClearRecord.h"
+#include "baton/RawUploadFile.h"
 #include "platform/FileError.h"
 #include "platform/Prompts.h"
 #include "platform/TextFile.h"
@@ -9,7 +11,6 @@
 #include "processing/Workspace.h"
 #include "sites/CheckpointTable.h"
 
-#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -54,15 +55,21 @@ private:
 };
 
 void createEmpty(const fs::path& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw FileError(file, "cannot create file");
+    textfile::writeFileLines(file, {});
 }
 
 } // namespace
 
 void StoreUpload(const fs::path& rawFile, const fs::path& workDir, const SiteList& sites,
-                 const CheckpointTable& table, Prompts& prompts, const MessageTable& messages) {
+                 const CheckpointTable& table, Prompts& prompts, const MessageTable& messages,
+                 const StoreStepHook& hook) {
+    if (const auto completed = RecoverStore(workDir, hook)) {
+        std::error_code ec;
+        if (fs::equivalent(*completed, rawFile, ec))
+            return;
+    }
+    RemoveStoreTemporaries(workDir, sites);
+
     prompts.showProgress(true);
     prompts.setLed(Prompts::Led::Green);
     prompts.setStatusText(messages.Message(37));
@@ -72,7 +79,9 @@ void StoreUpload(const fs::path& rawFile, const fs::path& workDir, const SiteLis
 
     StoreProgress progress(prompts);
     const SplitContext context{workDir, sites, table};
-    const SplitResult split = SplitBySite(rawFile, context, SplitOptions::Store(), &progress);
+    SplitOptions options = SplitOptions::Store();
+    options.markProcessed = false;
+    const SplitResult split = SplitBySite(rawFile, context, options, &progress);
     progress.finish();
 
     // The first output of every site's merge; it never receives a line and stays behind.
@@ -82,7 +91,7 @@ void StoreUpload(const fs::path& rawFile, const fs::path& workDir, const SiteLis
     DayFileUpdates updates;
     for (std::size_t s = 0; s < sites.size(); ++s)
         PlanDayFiles(workDir, sites[s], split.lines[s], updates);
-    textfile::replaceFilesLines(updates);
+    CommitStore(workDir, rawFile, updates, hook);
 
     const int siteCount = static_cast<int>(sites.size());
     DeleteScratchFiles(workDir, siteCount);
@@ -91,9 +100,21 @@ void StoreUpload(const fs::path& rawFile, const fs::path& workDir, const SiteLis
     prompts.showProgress(false);
 }
 
-void StoreUpload(Workspace& workspace, const fs::path& rawFile) {
+void StoreUpload(Workspace& workspace, const fs::path& rawFile, const StoreStepHook& hook) {
     StoreUpload(rawFile, workspace.workDir, workspace.sites, workspace.checkpoints,
-                workspace.prompts, workspace.messages);
+                workspace.prompts, workspace.messages, hook);
+}
+
+void RecoverInterruptedWork(Workspace& workspace, bool cycleWillRun) {
+    RecoverStore(workspace.workDir);
+    RemoveStoreTemporaries(workspace.workDir, workspace.sites);
+    if (cycleWillRun && HasUnresolvedClear(workspace.workDir))
+        return;
+    if (!CutRawToClearedChips(workspace.workDir))
+        return;
+    const RawUploadFile raw = RawUploadFile::InWorkDir(workspace.workDir);
+    StoreUpload(workspace, raw.path());
+    ClearRecord::InWorkDir(workspace.workDir).remove();
 }
 
 } // namespace veltrona

@@ -1,5 +1,7 @@
 #include "processing/pdfprint.h"
 
+#include "processing/pdfprintStyle.h"
+
 #include "app/MessageTable.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
@@ -12,29 +14,13 @@
 
 namespace veltrona {
 
-namespace {
+using namespace pdfstyle;
 
-constexpr PdfColor titleBrown{165, 42, 42};
-constexpr PdfColor brandRed{255, 0, 0};
-constexpr PdfColor grey{128, 128, 128};
-constexpr PdfColor headingBlue{167, 217, 255};
-constexpr PdfColor rowGreen{128, 224, 128};
-constexpr PdfColor tableOrange{224, 128, 0};
-constexpr PdfColor tableYellow{224, 224, 0};
-constexpr PdfColor hourGreen{158, 255, 115};
-constexpr PdfColor black{0, 0, 0};
+namespace {
 
 constexpr double rightColumn = 283;
 constexpr double columnTop = 750;
 constexpr double lowestRow = 40;
-
-// Page furniture that cannot be drawn must not stop the report: the rows go on the current page.
-template <typename F> void ignoringFailure(F&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
 
 // The hour of an "hh:mm" text; -1 when it does not start with two digits, so it matches no slot.
 int hourOf(const std::string& time) {
@@ -96,19 +82,7 @@ void PdfPrint::drawCentred(double x, double y, const std::string& s) {
     writer_->textOut(x - writer_->textWidth(s) / 2, y, s);
 }
 
-static void fillColor(PdfWriter& w, PdfColor c) {
-    w.setFillColor(c.red, c.green, c.blue);
-}
-static void strokeColor(PdfWriter& w, PdfColor c) {
-    w.setStrokeColor(c.red, c.green, c.blue);
-}
-
-void PdfPrint::drawPortraitHeader() {
-    rowCounter_ = 0;
-    column_ = 0;
-    const double lineY = y_ - 5;
-    y_ -= 10;
-
+void PdfPrint::drawPortraitTitle() {
     PdfWriter& w = *writer_;
     w.setFont("Arial-BoldItalic", 14);
     fillColor(w, titleBrown);
@@ -123,7 +97,16 @@ void PdfPrint::drawPortraitHeader() {
     fillColor(w, black);
     w.setFont("FixedWidth-Bold", 13);
     drawText(440, 787, text(165));
+}
 
+void PdfPrint::drawPortraitHeader() {
+    rowCounter_ = 0;
+    column_ = 0;
+    const double lineY = y_ - 5;
+    y_ -= 10;
+
+    drawPortraitTitle();
+    PdfWriter& w = *writer_;
     strokeColor(w, grey);
     fillColor(w, headingBlue);
     w.setLineWidth(1);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veltrona {
@@ -16,7 +17,8 @@ class LocaleFormats;
 class MessageTable;
 
 // Lays out every PDF report: the portrait download report (two columns of clocking rows, a
-// frequency table, warning lines) and the landscape overview report (a 24-hour grid per day).
+// frequency table, warning lines), the landscape overview report (a 24-hour grid per day) and
+// the portrait exception report (settings, one table of exceptions, a legend).
 // One document at a time; callers start one, add to it and save it. Each Begin takes a fresh
 // writer from the factory; starting a new document abandons an unsaved one.
 class PdfPrint {
@@ -53,6 +55,25 @@ public:
     void AddOverviewRow(const std::vector<std::string>& times, const std::string& pointName,
                         int lineCount);
 
+    // Exception report (portrait 595 x 842): the heading block, then a table of rows that runs
+    // on over as many pages as it needs under a repeated column heading, then the legend.
+    void BeginExceptionDocument(const std::string& title, const std::string& footer,
+                                const std::string& subtitle);
+    // `rangeLine` above a box holding `settingsTitle`, the `values` side by side and the weekday
+    // grid (`grid[0]` the heading row; every row a label then the seven days).
+    void AddExceptionSettings(const std::string& rangeLine, const std::string& settingsTitle,
+                              const std::vector<std::string>& values,
+                              const std::vector<std::vector<std::string>>& grid);
+    // Starts the table: `headings` are date, time, type, interval and point.
+    void BeginExceptionTable(const std::vector<std::string>& headings);
+    // One row: the cells go under the headings; a single cell (the "none found" line) spans the
+    // row. `alert` draws the type in the title colour.
+    void AddExceptionRow(const std::vector<std::string>& cells, bool alert);
+    // The legend: its title, then per entry a name and its explanation lines.
+    void AddExceptionLegend(
+        const std::string& title,
+        const std::vector<std::pair<std::string, std::vector<std::string>>>& entries);
+
     // Writes the open document to `fileName` (resolved without regard to case, replaced whole)
     // and frees it, also when writing fails: FileError then reaches the caller. Throws PdfError
     // when no document is open. Row, table and line calls without an open document are ignored.
@@ -71,7 +92,10 @@ private:
     void filledRect(double x, double y, double width, double height);
     void drawText(double x, double y, const std::string& text);
     void drawCentred(double x, double y, const std::string& text);
+    void drawPortraitTitle();
     void drawPortraitHeader();
+    void newExceptionPage();
+    void drawExceptionTableHeading();
     void drawLandscapeHeader();
     void drawPageFooter();
     void newPortraitPage();
@@ -94,6 +118,7 @@ private:
     std::string title_, footer_, subtitle_;
     std::string overviewLine1_, overviewLine2_;
     bool overviewNight_ = false;
+    std::vector<std::string> exceptionHeadings_;
     std::array<std::string, 200> texts_{};
 };
 

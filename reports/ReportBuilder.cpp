@@ -10,6 +10,7 @@
 #include "processing/DoRaw.h"
 #include "processing/ProcessRawFile.h"
 #include "processing/Workspace.h"
+#include "reports/DayFileIndex.h"
 #include "reports/Overview.h"
 #include "reports/ReportSelection.h"
 
@@ -31,42 +32,6 @@ DateTime atTime(const DateTime& date, TimeOfDay t) {
     d.minute = t.minute;
     return d;
 }
-
-// The day files of a Raw directory by name without regard to case: the exact spelling when it
-// is there, else the first in byte order, as every other name lookup does. One listing serves
-// the whole range.
-class DayFileIndex {
-public:
-    explicit DayFileIndex(const fs::path& rawDir) {
-        std::error_code ec;
-        for (fs::directory_iterator it(rawDir, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            auto& best = byFolded_[textfile::foldCase(name)];
-            if (best.empty() || name < best)
-                best = name;
-            exact_.emplace(name, name);
-        }
-        dir_ = rawDir;
-    }
-
-    std::optional<fs::path> find(const std::string& name) const {
-        if (exact_.count(name))
-            return checked(dir_ / name);
-        const auto it = byFolded_.find(textfile::foldCase(name));
-        if (it == byFolded_.end())
-            return std::nullopt;
-        return checked(dir_ / it->second);
-    }
-
-private:
-    static std::optional<fs::path> checked(const fs::path& p) {
-        return textfile::fileExists(p) ? std::optional<fs::path>(p) : std::nullopt;
-    }
-
-    fs::path dir_;
-    std::map<std::string, std::string> exact_;
-    std::map<std::string, std::string> byFolded_;
-};
 
 } // namespace
 

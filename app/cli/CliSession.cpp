@@ -13,6 +13,7 @@
 #include "platform/qt/HaruPdfWriter.h"
 #include "platform/qt/SystemClock.h"
 #include "platform/qt/SystemLocaleFormats.h"
+#include "processing/StoreUpload.h"
 #include "processing/Workspace.h"
 #include "processing/pdfprint.h"
 #include "sites/CheckpointTable.h"
@@ -147,6 +148,9 @@ CliSession::CliSession(const fs::path& workDir, const CliSessionOptions& options
     }
     ws.batonNames.LoadBatonNames();
     RebuildCheckpointTable(dir, ws.sites, ws.checkpoints, true);
+    // Before anything reads or replaces Raw.txt or a day file: finish what a crash, a full disk
+    // or a killed process left half done.
+    RecoverInterruptedWork(ws, options.runsUploadCycle);
 }
 
 CliSession::~CliSession() {

@@ -61,6 +61,7 @@ struct CliSessionOptions {
     bool open = false;                     // --open: open reports as the GUI would
     std::vector<std::string> inputAnswers; // preset answers for input boxes, in order
     std::vector<bool> confirmAnswers;      // preset answers for confirmations, in order
+    bool runsUploadCycle = false;          // the command runs the upload cycle (upload)
 };
 
 // Takes the options every session command understands (--open) out of `args`.
@@ -69,8 +70,9 @@ CliSessionOptions takeSessionOptions(std::vector<std::string>& args);
 // The start-up a command runs before its work, without windows: the real clock, locale and PDF
 // writer; settings, default messages and the language file named by LanguageFile (missing: the
 // program's fatal message, then an error); the site list, every site's Raw directory and
-// checkpt.lst, the baton names and the checkpoint table. When the session ends it removes the
-// scratch files (*.$$$) of the working directory and leaves the reports in place.
+// checkpt.lst, the baton names and the checkpoint table; then it finishes what an earlier run
+// left half done (RecoverInterruptedWork). When the session ends it removes the scratch files
+// (*.$$$) of the working directory and leaves the reports in place.
 class CliSession {
 public:
     CliSession(const std::filesystem::path& workDir, const CliSessionOptions& options,

@@ -18,8 +18,13 @@ const std::vector<CliCommand>& commandTable() {
          "overview --site S --from YYYY-MM-DD --to YYYY-MM-DD [--night|--day] [--point ID] "
          "[--open]",
          overviewCommand},
+        {"exceptions",
+         "exceptions --site S --from YYYY-MM-DD --to YYYY-MM-DD [--pdf|--no-pdf] [--open]",
+         exceptionsCommand},
         {"stored-reports", "stored-reports --site S [--pdf]", storedReportsCommand},
-        {"upload", "upload [--virtual-station FILE [--real-time]] [--wire-log LOG] [--open]",
+        {"upload",
+         "upload [--virtual-station FILE [--real-time] [--save-baton FILE]] [--wire-log LOG] "
+         "[--open]",
          uploadCommand},
     };
     return table;

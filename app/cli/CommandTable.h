@@ -15,6 +15,8 @@ int clockingListCommand(const std::filesystem::path& workDir, const std::vector<
 int overviewCommand(const std::filesystem::path& workDir, const std::vector<std::string>& args);
 int storedReportsCommand(const std::filesystem::path& workDir,
                          const std::vector<std::string>& args);
+// ExceptionsCommand.cpp
+int exceptionsCommand(const std::filesystem::path& workDir, const std::vector<std::string>& args);
 // UploadCommand.cpp
 int uploadCommand(const std::filesystem::path& workDir, const std::vector<std::string>& args);
 

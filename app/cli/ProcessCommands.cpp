@@ -3,6 +3,7 @@
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliSession.h"
 #include "app/cli/CommandTable.h"
+#include "baton/RawUploadFile.h"
 #include "platform/FileError.h"
 #include "platform/TextFile.h"
 #include "processing/ProcessRawFile.h"
@@ -50,8 +51,12 @@ int run(const fs::path& workDir, std::vector<std::string> args, bool store) {
     if (!textfile::fileExists(file))
         throw FileError(file, "no such file");
 
+    // The session's start completes a store that was cut short; when that was this file's, it
+    // is stored now and must not be stored again.
+    const bool processedBefore = RawUploadFile(file).isProcessed();
     CliSession session(workDir, options, std::cerr);
     Workspace& ws = session.workspace();
+    const bool completedAtStart = !processedBefore && RawUploadFile(file).isProcessed();
 
     // The baton shown in the reports and the action log is the one of the file's Id line.
     for (const auto& line : textfile::readLines(file)) {
@@ -73,7 +78,7 @@ int run(const fs::path& workDir, std::vector<std::string> args, bool store) {
         PlaceUnknownCheckpoints(w, unknown.choice, unknown.name);
     };
 
-    if (store)
+    if (store && !completedAtStart)
         StoreUpload(ws, file);
     ProcessRawFile(ws, file);
     return 0;

@@ -19,6 +19,8 @@
 #include "processing/Workspace.h"
 #include "sites/FailedPatrolProgramme.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -84,15 +86,19 @@ private:
 int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsIn) {
     std::vector<std::string> args = argsIn;
     CliSessionOptions options = takeSessionOptions(args);
-    std::string batonFile, wireLogFile;
+    options.runsUploadCycle = true;
+    std::string batonFile, wireLogFile, saveBatonFile;
     const bool virtualStation = takeOption(args, "--virtual-station", batonFile);
     const bool realTime = takeFlag(args, "--real-time");
     const bool wireLog = takeOption(args, "--wire-log", wireLogFile);
+    const bool saveBaton = takeOption(args, "--save-baton", saveBatonFile);
     const std::vector<std::string> operands = takeOperands(args);
     if (!operands.empty())
         throw UsageError("unexpected argument " + operands[0]);
     if (realTime && !virtualStation)
         throw UsageError("--real-time needs --virtual-station");
+    if (saveBaton && !virtualStation)
+        throw UsageError("--save-baton needs --virtual-station");
 
     const auto relative = [&](const std::string& name) {
         return fs::path(name).is_absolute() ? fs::path(name) : workDir / name;
@@ -119,7 +125,19 @@ int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsI
                            : std::make_unique<VirtualStation>(virtualClock);
         const int n = PortNumberOf(ws.settings.commPort);
         station->setPort(SerialPortDeviceName(n == 0 ? 1 : n), VirtualPortKind::Cable);
+        for (const StationFault& fault : baton.faults)
+            station->addFault(fault);
         station->placeBaton(baton);
+        if (saveBaton) {
+            // The baton's memory outlives the program, as a real one does: every change is
+            // saved at once, so even a killed run leaves the baton as it was at that moment
+            // (a kill, not a power cut, is what this stands in for: no sync needed).
+            const fs::path saved = relative(saveBatonFile);
+            SaveVirtualBatonFile(saved, baton);
+            station->onBatonChanged([saved](const VirtualBaton& now) {
+                SaveVirtualBatonFile(saved, now, textfile::FileSync::None);
+            });
+        }
         port = station.get();
     } else {
         realPort = std::make_unique<QtSerialPort>();
@@ -130,7 +148,8 @@ int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsI
     if (wireLog) {
         wireOut.open(relative(wireLogFile), std::ios::binary | std::ios::trunc);
         if (!wireOut)
-            throw FileError(relative(wireLogFile), "cannot be written");
+            throw FileError(relative(wireLogFile),
+                            std::string("cannot be written: ") + std::strerror(errno));
         logged = std::make_unique<WireLogPort>(*port, clock, wireOut);
         port = logged.get();
     }
@@ -160,6 +179,8 @@ int uploadCommand(const fs::path& workDir, const std::vector<std::string>& argsI
             break;
     }
     cycle.Finish();
+    if (station && saveBaton)
+        SaveVirtualBatonFile(relative(saveBatonFile), station->baton());
     if (!read) {
         std::cerr << "veltrona-cli: error: no baton was read" << std::endl;
         return 1;

@@ -168,6 +168,11 @@ void VirtualStation::addFault(StationFault fault) {
     faults_.push_back(std::move(fault));
 }
 
+void VirtualStation::onBatonChanged(std::function<void(const VirtualBaton&)> hook) {
+    std::lock_guard lock(mutex_);
+    batonChanged_ = std::move(hook);
+}
+
 void VirtualStation::inject(const std::string& bytes) {
     std::lock_guard lock(mutex_);
     if (openKind_ == VirtualPortKind::Cable)
@@ -402,6 +407,12 @@ void VirtualStation::execute(const std::string& frame, std::uint64_t atNs) {
         reply = withCrc(std::string{ch(code + 1), ch(0)});
     else
         reply = answer(frame);
+    const FrameCode command = static_cast<FrameCode>(code);
+    const bool changes = command == FrameCode::SetClock || command == FrameCode::SetSecondsClock ||
+                         command == FrameCode::SetId || command == FrameCode::BlockWrite ||
+                         command == FrameCode::SetFillLevel;
+    if (changes && batonChanged_ && (!fault || fault->kind != StationFault::Kind::Refuse))
+        batonChanged_(baton_);
     if (fault && fault->kind == StationFault::Kind::WrongCheckByte && !reply.empty())
         reply.back() = static_cast<char>(~u8(reply.back()));
     if (fault && fault->kind == StationFault::Kind::DropBytes)

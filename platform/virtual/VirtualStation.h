@@ -31,19 +31,6 @@ struct VirtualChip {
     std::vector<std::array<std::uint8_t, 8>> storedBlocks() const;
 };
 
-struct VirtualBaton {
-    enum class ClockKind { Bcd, SecondsCounter };
-
-    std::string identity = "Brin0001"; // eight characters, as sent in the identity reply
-    std::array<std::uint8_t, 2> version{0x16, 0x27}; // version bytes 1 and 2 of the reply
-    ClockKind clockKind = ClockKind::Bcd;
-    bool clockUnset = false;             // the BCD clock reads day 3F, month 1F, FF FF FF
-    std::int64_t clockOffsetSeconds = 0; // baton time minus PC time
-    std::uint8_t delayByte = 0;          // byte 9 of the BCD clock reply
-    // Chips by number (0, 2, ... 14). A chip that is not listed reads as empty.
-    std::map<int, VirtualChip> chips;
-};
-
 // A fault the station (or its cable) shows once, at the `occurrence`-th (from 1) command frame
 // whose code is `command`.
 struct StationFault {
@@ -61,6 +48,22 @@ struct StationFault {
     int occurrence = 1;
     std::string bytes;
     int count = 1;
+};
+
+struct VirtualBaton {
+    enum class ClockKind { Bcd, SecondsCounter };
+
+    std::string identity = "Brin0001"; // eight characters, as sent in the identity reply
+    std::array<std::uint8_t, 2> version{0x16, 0x27}; // version bytes 1 and 2 of the reply
+    ClockKind clockKind = ClockKind::Bcd;
+    bool clockUnset = false;             // the BCD clock reads day 3F, month 1F, FF FF FF
+    std::int64_t clockOffsetSeconds = 0; // baton time minus PC time
+    std::uint8_t delayByte = 0;          // byte 9 of the BCD clock reply
+    // Chips by number (0, 2, ... 14). A chip that is not listed reads as empty.
+    std::map<int, VirtualChip> chips;
+    // Faults the station is to show while this baton lies on it (the station keeps them;
+    // placeBaton does not add them, the caller does).
+    std::vector<StationFault> faults;
 };
 
 // What a port name leads to.
@@ -96,6 +99,10 @@ public:
     // A copy of the baton as it is now (the one on the station, or the last one taken off).
     VirtualBaton baton() const;
     void addFault(StationFault fault);
+    // Called with the baton as it is after every frame that changed it (clock, Id, programme
+    // block, fill level), so the baton's memory can be kept as a real one is, whatever becomes
+    // of the program.
+    void onBatonChanged(std::function<void(const VirtualBaton&)> hook);
     // The station sends these bytes now (charge reports, status frames, noise).
     void inject(const std::string& bytes);
     // An Id button touched to the station: frame 24 with its three bytes (six hex digits).
@@ -164,6 +171,7 @@ private:
     std::map<std::uint8_t, int> writeCounts_;
     std::vector<std::string> received_;
     int lostInBreak_ = 0;
+    std::function<void(const VirtualBaton&)> batonChanged_;
     int hellos_ = 0;
 };
 

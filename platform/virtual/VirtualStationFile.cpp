@@ -38,6 +38,31 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+struct FaultKindName {
+    const char* name;
+    StationFault::Kind kind;
+};
+constexpr FaultKindName kFaultKinds[] = {
+    {"stray-bytes", StationFault::Kind::StrayBytes},
+    {"wrong-check-byte", StationFault::Kind::WrongCheckByte},
+    {"drop-bytes", StationFault::Kind::DropBytes},
+    {"no-answer", StationFault::Kind::NoAnswer},
+    {"refuse", StationFault::Kind::Refuse},
+    {"baton-off", StationFault::Kind::BatonOff},
+};
+
+std::string hexText(const std::array<std::uint8_t, 8>& block) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        if (i > 0)
+            out.push_back(' ');
+        out.push_back(digits[block[i] >> 4]);
+        out.push_back(digits[block[i] & 0x0F]);
+    }
+    return out;
+}
+
 } // namespace
 
 VirtualBaton ParseVirtualBatonFile(std::istream& in) {
@@ -101,6 +126,49 @@ VirtualBaton ParseVirtualBatonFile(std::istream& in) {
             } catch (const std::exception&) {
                 fail("delay is a number");
             }
+        } else if (key == "fault") {
+            std::istringstream parts(rest);
+            std::string kind, command, occurrence, extra;
+            parts >> kind >> command >> occurrence;
+            std::getline(parts, extra);
+            extra = trim(extra);
+            StationFault fault;
+            bool known = false;
+            for (const auto& k : kFaultKinds) {
+                if (textfile::foldCase(kind) == k.name) {
+                    fault.kind = k.kind;
+                    known = true;
+                }
+            }
+            if (!known)
+                fail("fault kinds are stray-bytes, wrong-check-byte, drop-bytes, no-answer, "
+                     "refuse, baton-off");
+            const auto code = hexBytes(command);
+            if (!code || code->size() != 1)
+                fail("a fault names its command frame by one hex byte");
+            fault.command = (*code)[0];
+            try {
+                fault.occurrence = std::stoi(occurrence);
+            } catch (const std::exception&) {
+                fail("a fault's occurrence is a number");
+            }
+            if (fault.occurrence < 1)
+                fail("a fault's occurrence is a number");
+            if (fault.kind == StationFault::Kind::StrayBytes) {
+                const auto bytes = hexBytes(extra);
+                if (!bytes)
+                    fail("stray-bytes needs the bytes in hex");
+                fault.bytes.assign(bytes->begin(), bytes->end());
+            } else if (fault.kind == StationFault::Kind::DropBytes && !extra.empty()) {
+                try {
+                    fault.count = std::stoi(extra);
+                } catch (const std::exception&) {
+                    fail("drop-bytes takes a number of bytes");
+                }
+            } else if (!extra.empty()) {
+                fail("not understood: " + raw);
+            }
+            baton.faults.push_back(fault);
         } else if (key == "chip") {
             int n = -1;
             try {
@@ -152,6 +220,39 @@ VirtualBaton ParseVirtualBatonFile(std::istream& in) {
 VirtualBaton LoadVirtualBatonFile(const std::filesystem::path& file) {
     std::istringstream in(textfile::readAll(file));
     return ParseVirtualBatonFile(in);
+}
+
+} // namespace veltrona
+
+namespace veltrona {
+
+void WriteVirtualBatonFile(std::ostream& out, const VirtualBaton& baton) {
+    const auto line = [&](const std::string& text) { textfile::writeLine(out, text); };
+    line("identity " + baton.identity);
+    line("version " + hexText({baton.version[0], baton.version[1], 0, 0, 0, 0, 0, 0}).substr(0, 5));
+    const char* kind = baton.clockKind == VirtualBaton::ClockKind::Bcd ? "bcd" : "seconds";
+    if (baton.clockUnset)
+        line(std::string("clock ") + kind + " unset");
+    else
+        line(std::string("clock ") + kind + " " + (baton.clockOffsetSeconds >= 0 ? "+" : "") +
+             std::to_string(baton.clockOffsetSeconds));
+    line("delay " + std::to_string(baton.delayByte));
+    for (const auto& [number, chip] : baton.chips) {
+        line("chip " + std::to_string(number));
+        if (!chip.blocks.empty())
+            line("header " + hexText(chip.blocks.front()));
+        for (std::size_t k = 1; k < chip.blocks.size(); ++k)
+            line(hexText(chip.blocks[k]));
+        line("fill " + std::to_string(chip.fillLevel));
+        if (!chip.usable)
+            line("unusable");
+    }
+}
+
+void SaveVirtualBatonFile(const std::filesystem::path& file, const VirtualBaton& baton,
+                          textfile::FileSync sync) {
+    textfile::replaceFile(
+        file, [&](std::ostream& out) { WriteVirtualBatonFile(out, baton); }, std::nullopt, sync);
 }
 
 } // namespace veltrona

@@ -19,6 +19,10 @@
 //   fill 24                  optional: the chip's fill level in bytes; by default
 //                            8 + 8 x the number of blocks listed
 //   unusable                 the chip answers 80 00: no usable chip
+//   fault refuse 11 2        a fault the station shows once: kind, command frame code (hex) and
+//                            occurrence (from 1) of that command; kinds: stray-bytes (then the
+//                            bytes in hex), wrong-check-byte, drop-bytes (then how many, default
+//                            1), no-answer, refuse, baton-off. Fault lines may stand anywhere.
 //
 // Example: a two-chip baton with two clockings on chip 0:
 //   identity Brin0042
@@ -26,6 +30,7 @@
 //   00A1B2 08 09 22 15 00
 //   00A1B3 08 09 22 31 00
 
+#include "platform/TextFile.h"
 #include "platform/virtual/VirtualStation.h"
 
 #include <filesystem>
@@ -43,5 +48,12 @@ public:
 VirtualBaton ParseVirtualBatonFile(std::istream& in);
 // Throws FileError when the file cannot be read.
 VirtualBaton LoadVirtualBatonFile(const std::filesystem::path& file);
+
+// The baton in the same format (every block and the fill level written out, faults not: they
+// belong to the run that showed them), so that loading it gives the same baton back.
+void WriteVirtualBatonFile(std::ostream& out, const VirtualBaton& baton);
+// Replaces `file` atomically (and durably unless told otherwise) with the baton. Throws FileError.
+void SaveVirtualBatonFile(const std::filesystem::path& file, const VirtualBaton& baton,
+                          textfile::FileSync sync = textfile::FileSync::Durable);
 
 } // namespace veltrona

@@ -145,6 +145,35 @@ TEST(ClearAcknowledgement, AClearRefusedEveryTimeLeavesTheChipOnTheBatonUnstored
     EXPECT_EQ(rig.host.stored, ExpectedLines(kBaton, rig.clock.now()));
 }
 
+TEST(ClearAcknowledgement, AnUnconfirmedClearIsSettledWhenTheSameBatonComesBackAfterARestart) {
+    // The baton goes as chip 12's clear is sent, and the program ends before it is back: the
+    // next run keeps the download open until that baton says whether chip 12 was cleared.
+    for (const bool cleared : {false, true}) {
+        const std::string label = cleared ? "clear done" : "clear not done";
+        CycleRig rig;
+        ASSERT_TRUE(rig.start());
+        rig.station.addFault({StationFault::Kind::BatonOff, 0x11, 2, "", 1});
+        rig.station.placeBaton(kBaton);
+        ASSERT_TRUE(rig.runUntil([&] { return !rig.station.batonPresent(); })) << label;
+        ASSERT_TRUE(rig.runUntilLooking()) << label;
+        rig.cycle->Finish();
+        rig.cycle.reset();
+        EXPECT_TRUE(HasUnresolvedClear(rig.dir.path())) << label;
+
+        VirtualBaton left = rig.station.baton();
+        if (cleared)
+            left.chips[12].fillLevel = 8; // the station had done it after all
+        rig.cycle = std::make_unique<TCommsThread>(
+            CycleContext{rig.station, rig.clock, rig.trace, rig.messages, rig.host, rig.shared,
+                         rig.failedPatrol, rig.dir.path(), "1"});
+        ASSERT_TRUE(rig.start()) << label;
+        rig.station.placeBaton(left);
+        ASSERT_TRUE(rig.runUntilPolling()) << label;
+        EXPECT_EQ(rig.host.stored, ExpectedLines(kBaton, rig.clock.now())) << label;
+        EXPECT_FALSE(HasUnresolvedClear(rig.dir.path())) << label;
+    }
+}
+
 TEST(ClearAcknowledgement, ACrashAfterAnyPassLosesNothingAndStoresNothingTwice) {
     // The passes of an undisturbed download.
     int passes = 0;

@@ -42,9 +42,16 @@ TEST(VirtualBatonFile, DescribesIdentityClockAndChips) {
 
 TEST(VirtualBatonFile, RejectsWhatItDoesNotUnderstandNamingTheLine) {
     const std::pair<const char*, const char*> rows[] = {
-        {"identity Brin0001\nchip 3\n", "line 2"},      {"00A1B2 08 09 22 15 00\n", "line 1"},
-        {"chip 0\n00A1B2 08 09\n", "line 2"},           {"clock atomic\n", "line 1"},
+        {"identity Brin0001\nchip 3\n", "line 2"},
+        {"00A1B2 08 09 22 15 00\n", "line 1"},
+        {"chip 0\n00A1B2 08 09\n", "line 2"},
+        {"clock atomic\n", "line 1"},
         {"identity Brin0001\nbogus words\n", "line 2"},
+        {"fault melt 11 1\n", "line 1"},
+        {"fault refuse 1122 1\n", "line 1"},
+        {"fault refuse 11 0\n", "line 1"},
+        {"fault stray-bytes 0D 1\n", "line 1"},
+        {"fault drop-bytes 0D 1 many\n", "line 1"},
     };
     for (const auto& [text, where] : rows) {
         try {
@@ -54,6 +61,49 @@ TEST(VirtualBatonFile, RejectsWhatItDoesNotUnderstandNamingTheLine) {
             EXPECT_NE(std::string(e.what()).find(where), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(VirtualBatonFile, FaultLinesNameKindCommandAndOccurrence) {
+    const VirtualBaton b = Parse("identity Brin0001\n"
+                                 "fault wrong-check-byte 11 2\n"
+                                 "chip 0\n"
+                                 "FAULT Drop-Bytes 0d 3 2\n"
+                                 "fault stray-bytes 0D 1 77 F0\n"
+                                 "fault baton-off 09 4\n");
+    ASSERT_EQ(b.faults.size(), 4u);
+    EXPECT_EQ(b.faults[0].kind, StationFault::Kind::WrongCheckByte);
+    EXPECT_EQ(b.faults[0].command, 0x11);
+    EXPECT_EQ(b.faults[0].occurrence, 2);
+    EXPECT_EQ(b.faults[1].kind, StationFault::Kind::DropBytes);
+    EXPECT_EQ(b.faults[1].command, 0x0D);
+    EXPECT_EQ(b.faults[1].count, 2);
+    EXPECT_EQ(b.faults[2].bytes, "\x77\xF0");
+    EXPECT_EQ(b.faults[3].kind, StationFault::Kind::BatonOff);
+}
+
+TEST(VirtualBatonFile, AWrittenBatonLoadsBackAsItWas) {
+    VirtualBaton b = Parse("identity BriC0042\nversion 16 28\nclock seconds -120\ndelay 7\n"
+                           "chip 2\nheader 0102030405060708\n00A1B2 08 09 22 15 00\n"
+                           "00A1B3 08 09 22 31 00\nfill 16\nchip 6\nunusable\n"
+                           "fault refuse 11 1\n");
+    b.clockUnset = false;
+    std::ostringstream out;
+    WriteVirtualBatonFile(out, b);
+    std::istringstream in(out.str());
+    const VirtualBaton back = ParseVirtualBatonFile(in);
+    EXPECT_EQ(back.identity, b.identity);
+    EXPECT_EQ(back.version, b.version);
+    EXPECT_EQ(back.clockKind, b.clockKind);
+    EXPECT_EQ(back.clockOffsetSeconds, b.clockOffsetSeconds);
+    EXPECT_EQ(back.delayByte, b.delayByte);
+    ASSERT_EQ(back.chips.size(), b.chips.size());
+    for (const auto& [n, chip] : b.chips) {
+        EXPECT_EQ(back.chips.at(n).blocks, chip.blocks) << "chip " << n;
+        EXPECT_EQ(back.chips.at(n).fillLevel, chip.fillLevel) << "chip " << n;
+        EXPECT_EQ(back.chips.at(n).usable, chip.usable) << "chip " << n;
+    }
+    // The faults were the run's; the saved baton carries none.
+    EXPECT_TRUE(back.faults.empty());
 }
 
 TEST(VirtualBatonFile, ShippedDemoBatonParses) {

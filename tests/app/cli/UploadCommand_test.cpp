@@ -138,6 +138,59 @@ TEST_F(CliUploadTest, VirtualUploadFilesEveryClockingOnceAndLogsTheWire) {
               wire.end());
 }
 
+// One event a line, in time order, from the port's opening on: the wire log's own checks.
+void ExpectWellFormedWireLog(const fs::path& file) {
+    const std::regex event("(0|[1-9][0-9]*) ((>|<) [0-9A-F]{2}( [0-9A-F]{2})*|DTR [01]|BREAK [01]|"
+                           "OPEN [^ ].*|CLOSE)");
+    const std::vector<std::string> wire = lines(slurp(file));
+    ASSERT_FALSE(wire.empty()) << file;
+    unsigned long long last = 0;
+    for (std::size_t i = 0; i < wire.size(); ++i) {
+        ASSERT_TRUE(std::regex_match(wire[i], event)) << file << " line " << i + 1;
+        const unsigned long long ms = std::stoull(wire[i].substr(0, wire[i].find(' ')));
+        EXPECT_GE(ms, last) << file << " line " << i + 1;
+        last = ms;
+    }
+}
+
+TEST_F(CliUploadTest, FaultsOfTheBatonFileAndASavedBatonLetASecondRunFinishTheUpload) {
+    // The demo baton with one fault; the first run leaves the baton as it was when the run
+    // ended (--save-baton), the second uploads what is still on it.
+    const DateTime today = SystemClock().now();
+    const std::string baton = slurp(dir / "baton.txt");
+    const std::multiset<std::string> expected =
+        ExpectedRecords(LoadVirtualBatonFile(dir / "baton.txt"), today);
+    const char* faults[] = {
+        "fault baton-off 0D 14", // during chip 0
+        "fault baton-off 11 2",  // as chip 0 is cleared
+        "fault wrong-check-byte 11 1", "fault drop-bytes 11 2", "fault no-answer 11 1",
+        "fault refuse 11 2",           "fault no-answer 09 2",
+    };
+    for (const char* fault : faults) {
+        TempWorkDir run;
+        copyDemoWorkDir(run.path());
+        run.writeBytes("faulty.txt", baton + fault + "\r\n");
+        const auto first = runCli(run.path(), "upload --virtual-station faulty.txt --save-baton "
+                                              "left.txt --wire-log first.log");
+        const auto second = runCli(run.path(), "upload --virtual-station left.txt --save-baton "
+                                               "left.txt --wire-log second.log");
+        ASSERT_EQ(second.code, 0) << fault << "\n" << second.err << second.out;
+        if (SystemClock().now().day != today.day)
+            GTEST_SKIP() << "the date changed during the run";
+        std::multiset<std::string> stored;
+        for (const auto& site : {"Alpha", "Bravo", "common"})
+            if (fs::exists(run / site / "Raw"))
+                for (const auto& day : fs::directory_iterator(run / site / "Raw"))
+                    for (const std::string& line : lines(slurp(day.path())))
+                        stored.insert(line);
+        EXPECT_EQ(stored, expected) << fault << "\n" << first.out << first.err;
+        for (const auto& [n, chip] : LoadVirtualBatonFile(run / "left.txt").chips)
+            EXPECT_TRUE(chip.storedBlocks().empty()) << fault << ": chip " << n;
+        ExpectWellFormedWireLog(run / "first.log");
+        ExpectWellFormedWireLog(run / "second.log");
+    }
+}
+
 TEST_F(CliUploadTest, EmptyBatonLeavesRawTxtAndTheDayFilesAlone) {
     dir.writeLines("empty.txt", {"identity Brin0043", "chip 2", "chip 0"});
     const std::string rawBefore = slurp(dir / "Raw.txt");
@@ -162,7 +215,8 @@ TEST_F(CliUploadTest, BadArgumentsAndFilesFailWithTheirExitCodes) {
         {"upload --virtual-station missing.txt", 1, "/missing.txt: cannot open"},
         {"upload --virtual-station bad.txt", 1, "line 3"},
         {"upload --virtual-station baton.txt --wire-log no/such/dir/wire.log", 1,
-         "/no/such/dir/wire.log: cannot be written"},
+         "/no/such/dir/wire.log: cannot be written: No such file or directory"},
+        {"upload --save-baton left.txt", 2, "usage error: --save-baton needs --virtual-station"},
     };
     for (const Row& r : rows) {
         const auto run = cli(r.args);
