@@ -193,6 +193,7 @@ private:
     void noteChip(const ChipLines& chip, ClearRecord::State state);
     void setChipState(ChipState state);
     bool keepOnlyUnstoredChips();
+    // An earlier run left a download with an unconfirmed clear: take it up again.
     void resumeUnresolvedDownload();
     void rescueUnstoredDownload();
     bool hasUnresolvedChips() const;

@@ -2,6 +2,7 @@
 // a download ends early or a clear cannot be confirmed, so no cleared clocking is lost.
 #include "baton/uThread.h"
 
+#include "baton/Frames.h"
 #include "baton/RawUploadFile.h"
 #include "platform/Clock.h"
 #include "platform/FileError.h"

@@ -407,8 +407,10 @@ void VirtualStation::execute(const std::string& frame, std::uint64_t atNs) {
         reply = withCrc(std::string{ch(code + 1), ch(0)});
     else
         reply = answer(frame);
-    const bool changes =
-        code == 0x05 || code == 0x35 || code == 0x07 || code == 0x0F || code == 0x11;
+    const FrameCode command = static_cast<FrameCode>(code);
+    const bool changes = command == FrameCode::SetClock || command == FrameCode::SetSecondsClock ||
+                         command == FrameCode::SetId || command == FrameCode::BlockWrite ||
+                         command == FrameCode::SetFillLevel;
     if (changes && batonChanged_ && (!fault || fault->kind != StationFault::Kind::Refuse))
         batonChanged_(baton_);
     if (fault && fault->kind == StationFault::Kind::WrongCheckByte && !reply.empty())
