@@ -294,7 +294,7 @@ TEST_F(EditorTest, AnIdButtonReadGoesToTheLoadedSitesFileOnce) {
                                         "444444=Roof", "0FA501=Unknown checkpoint"}));
     EXPECT_EQ(rows()->topLevelItemCount(), 5);
     // Already in the file: nothing changes, even with the rows on screen out of date.
-    rows()->takeTopLevelItem(4);
+    delete rows()->takeTopLevelItem(4);
     editor->IdButtonRead("0FA501");
     EXPECT_EQ(checkpointIds("Alpha").size(), 5u);
     // The next save keeps it: the editor's rows were out of date only in this test.
