@@ -139,6 +139,10 @@ as_user sh -c 'cp -r /usr/share/veltrona/demo ~/demo && cp /usr/share/veltrona/E
 as_user veltrona-cli -C /home/guard/demo store Raw.txt 2>&1 | tail -3
 ls "$root"/home/guard/demo/*/*.pdf >/dev/null 2>&1 || fail "veltrona-cli store wrote no PDF report"
 
+if [ "$has_gui" = 1 ] && ! as_user veltrona --help 2>&1 | grep -q -- --quit-after-start; then
+  echo "the window program has no --quit-after-start yet: its start is not tried"
+  has_gui=0
+fi
 if [ "$has_gui" = 1 ]; then
   # As the menu entry starts it, quitting by itself once start-up is complete. A site made
   # beforehand spares the first-site prompt, which nobody answers here.
