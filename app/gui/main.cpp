@@ -2,20 +2,27 @@
 //   -C DIR                   start in the working directory DIR instead of the current one
 //   --virtual-station FILE   the upload station is a virtual one holding the baton FILE describes
 //   --wire-log FILE          record the serial line in the wire-log format
+//   --user-dir               start in ~/Veltrona, made and filled from the installed data (menu)
+//   --quit-after-start       close normally once started: exit 0, or 1 when the start-up failed
 #include "app/Settings.h"
+#include "app/UserWorkDir.h"
+#include "app/gui/MainWindowDialogs.h"
 #include "app/gui/SingleInstance.h"
 #include "app/gui/uMain.h"
 #include "platform/SerialPort.h"
 #include "platform/qt/SystemClock.h"
 #include "platform/virtual/VirtualStation.h"
 #include "platform/virtual/VirtualStationFile.h"
+#include "platform/widgets/WidgetPrompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +31,9 @@ using namespace veltrona;
 
 namespace {
 
-const char* const Usage = "usage: veltrona [-C DIR] [--virtual-station FILE] [--wire-log FILE]\n";
+const char* const Usage =
+    "usage: veltrona [-C DIR] [--user-dir] [--virtual-station FILE] [--wire-log FILE] "
+    "[--quit-after-start]\n";
 
 // The virtual station is used by the cycle thread through this port, while the window takes the
 // baton off after the download (the station is thread-safe).
@@ -52,7 +61,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Veltrona"));
 
     std::vector<std::string> args(argv + 1, argv + argc);
-    fs::path workDir = fs::current_path();
+    std::optional<fs::path> givenDir;
+    bool userDir = false, quitAfterStart = false;
     std::string batonFile, wireLog;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -62,7 +72,11 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a == "-C" && hasValue)
-            workDir = args[++i];
+            givenDir = args[++i];
+        else if (a == "--user-dir")
+            userDir = true;
+        else if (a == "--quit-after-start")
+            quitAfterStart = true;
         else if (a == "--virtual-station" && hasValue)
             batonFile = args[++i];
         else if (a == "--wire-log" && hasValue)
@@ -73,15 +87,37 @@ int main(int argc, char** argv) {
         }
     }
     std::error_code ec;
-    if (!fs::is_directory(workDir, ec)) {
-        std::cerr << "veltrona: not a directory: " << workDir.string() << "\n";
+    if (givenDir && !fs::is_directory(*givenDir, ec)) {
+        std::cerr << "veltrona: not a directory: " << givenDir->string() << "\n";
         return 1;
     }
-    workDir = fs::absolute(workDir).lexically_normal();
 
     gui::SingleInstance instance;
     if (!instance.claim())
         return 0; // the running program has been brought to the front
+
+    // Before anything loads the settings: loading them would leave an empty Veltrona.ini that the
+    // filling would then keep.
+    fs::path workDir = givenDir ? *givenDir : fs::current_path();
+    {
+        StartDirRequest request;
+        request.userDir = userDir;
+        request.dir = givenDir;
+        request.currentDir = fs::current_path();
+        request.home = QDir::homePath().toStdString();
+        request.dataDir = SharedDataDir(QCoreApplication::applicationDirPath().toStdString());
+        widgets::WidgetPrompts prompts;
+        try {
+            const StartDir start = PrepareStartDir(request, prompts);
+            workDir = start.workDir;
+            if (start.fill)
+                std::clog << DescribeFill(*start.fill, start.workDir) << "\n";
+        } catch (const std::exception& e) {
+            // Start-up goes on and stops where the missing files are needed.
+            prompts.showMessage(e.what());
+        }
+    }
+    workDir = fs::absolute(workDir).lexically_normal();
 
     gui::MainWindowOptions options;
     options.workDir = workDir;
@@ -110,6 +146,7 @@ int main(int argc, char** argv) {
     }
 
     gui::TfrmMain window(options);
+    gui::MainWindowDialogs dialogs(window);
     if (station) {
         VirtualStation* s = station.get();
         QObject::connect(&window, &gui::TfrmMain::downloadProcessed, &window, [s] {
@@ -119,6 +156,22 @@ int main(int argc, char** argv) {
     }
     QObject::connect(&instance, &gui::SingleInstance::activationRequested, &window,
                      &gui::TfrmMain::restoreFromSecondInstance);
+    if (quitAfterStart) {
+        auto* watch = new QTimer(&window);
+        QObject::connect(watch, &QTimer::timeout, &window, [&window, watch] {
+            if (window.startupCompleted()) {
+                watch->stop();
+                window.close();
+            } else if (window.startupBegun() && !window.isVisible()) {
+                watch->stop();
+                QApplication::exit(1);
+            }
+        });
+        watch->start(50);
+    }
     window.show();
-    return QApplication::exec();
+    const int rc = QApplication::exec();
+    if (quitAfterStart && !window.startupCompleted())
+        return 1;
+    return rc;
 }
