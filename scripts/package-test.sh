@@ -38,7 +38,7 @@ rm -f "$build"/veltrona_*.deb
 deb=$(ls "$build"/veltrona_*.deb)
 dpkg-deb --info "$deb" | sed -n '/Depends:/p;/Installed-Size:/p'
 has_gui=0
-dpkg-deb --contents "$deb" | grep -q '\./usr/bin/veltrona$' && has_gui=1
+dpkg-deb --contents "$deb" | grep '\./usr/bin/veltrona$' >/dev/null && has_gui=1
 
 # The Debian archive this machine installs from: the URI of its bookworm entry, and of its
 # security entry when it has one (one-line .list files and deb822 .sources files).
@@ -139,7 +139,7 @@ as_user sh -c 'cp -r /usr/share/veltrona/demo ~/demo && cp /usr/share/veltrona/E
 as_user veltrona-cli -C /home/guard/demo store Raw.txt 2>&1 | tail -3
 ls "$root"/home/guard/demo/*/*.pdf >/dev/null 2>&1 || fail "veltrona-cli store wrote no PDF report"
 
-if [ "$has_gui" = 1 ] && ! as_user veltrona --help 2>&1 | grep -q -- --quit-after-start; then
+if [ "$has_gui" = 1 ] && ! as_user veltrona --help 2>&1 | grep -- --quit-after-start >/dev/null; then
   echo "the window program has no --quit-after-start yet: its start is not tried"
   has_gui=0
 fi
