@@ -355,9 +355,10 @@ void TfrmMain::buildMenus() {
             hooks.openHelp();
             return;
         }
+        // The project's HTML help stands where the compiled help file would on another system.
         try {
             session_->shell->open(
-                textfile::resolveName(session_->workspace.workDir, "Veltrona.chm"));
+                textfile::resolveName(session_->workspace.workDir, "Veltrona.html"));
         } catch (const std::exception& e) {
             session_->prompts.showMessage(e.what());
         }

@@ -71,7 +71,7 @@ struct MainWindowHooks {
     std::function<void()> openAddNewSite;   // Setup: Add New Site
     std::function<void()> openIdNumber;     // Setup: Id Number
     std::function<void()> openFailedPatrol; // Setup: Failed Patrol
-    std::function<void()> openHelp;         // Help: Index, Topics (empty: Veltrona.chm via shell)
+    std::function<void()> openHelp;         // Help: Index, Topics (empty: Veltrona.html via shell)
     std::function<void()> openPortDialog;   // the port key
     std::function<void()> openLogViewer;    // the log key
 };
