@@ -69,6 +69,7 @@ void TCommsThread::Finish() {
     // the cleared chips' clockings for the close check to offer.
     if (downloadOpen_)
         downloadInterrupted(false);
+    releaseRawFile();
     setDtr(true, "Error 20 Set DTR" + str(portNumber_));
     trace("At end I think");
 }
@@ -185,6 +186,9 @@ void TCommsThread::restartCycle() {
     // A clear nobody could confirm waits for the baton to come back and say.
     if (downloadOpen_ && !hasUnresolvedChips())
         downloadInterrupted(true);
+    // An open download with an unconfirmed clear keeps its lines in memory and writes them back
+    // when it is settled, so a report run may use the file meanwhile.
+    releaseRawFile();
     // Open first: switching DTR on a closed port would fail.
     ensureOpen();
     ctx_.port.setDtr(true);
@@ -354,6 +358,8 @@ void TCommsThread::nextTask() {
 }
 
 void TCommsThread::pollClock() {
+    // The baton's memory is done with: the download is stored, any programme written.
+    releaseRawFile();
     dly_ = 1;
     pollingClock_ = true;
     const std::string frame =

@@ -4,6 +4,7 @@
 #include "baton/CycleHost.h"
 #include "baton/CycleShared.h"
 #include "baton/Frames.h"
+#include "baton/RawFileGuard.h"
 #include "sites/FailedPatrolProgramme.h"
 
 #include <array>
@@ -33,6 +34,9 @@ struct CycleContext {
     FailedPatrolStore& failedPatrol;
     std::filesystem::path workDir;
     std::string commPort; // the settings record's CommPort text
+    // Shared with the Reports dialog, whose runs rewrite Raw.txt; nullptr when nothing else
+    // writes it (the command line).
+    RawFileGuard* rawFile = nullptr;
 };
 
 // The states of the upload cycle. The values are the numbers its trace shows ("State= 160").
@@ -183,6 +187,10 @@ private:
     void settlePreviousDownload();
 
     // uThreadRawFile.cpp: Raw.txt and the interrupted-download rescue.
+    // Takes Raw.txt from a report run before a baton is read, waiting while one holds it; false
+    // when a stop was requested first.
+    bool holdRawFile();
+    void releaseRawFile() { rawHold_.release(); }
     void startRawFile();
     void appendRawLine(const std::array<std::uint8_t, 8>& block);
     void downloadInterrupted(bool store);
@@ -256,6 +264,7 @@ private:
     bool noDataVisible_ = true;
 
     // Download bookkeeping.
+    RawFileGuard::Hold rawHold_; // held from before a baton is read until it is done with
     std::string rawHeader_;
     std::vector<ChipLines> rawChips_;
     bool downloadOpen_ = false;    // Raw.txt holds a download that has not been handed over

@@ -83,9 +83,12 @@ bool TCommsThread::CableSearch() {
     const std::string number = str(portNumber_);
     if (portNumber_ != configured) {
         trace("Set port as found");
-        std::vector<std::string> lines = ReadSettingsLines(ctx_.workDir);
-        SetSetting(lines, "CommPort", number);
-        SaveSettingsLines(ctx_.workDir, lines);
+        // Read, changed and saved under the settings lock: Preferences or the port dialog may be
+        // saving at the same moment, and neither change may undo the other.
+        UpdateSettingsFile(ctx_.workDir, [&number](std::vector<std::string>& lines) {
+            SetSetting(lines, "CommPort", number);
+            return true;
+        });
     }
     setDtr(false, "Error 1 Clear DTR" + number);
     setStatus(msg(110));

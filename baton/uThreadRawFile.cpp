@@ -9,8 +9,26 @@
 #include "platform/TextFile.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace veltrona {
+
+bool TCommsThread::holdRawFile() {
+    if (!ctx_.rawFile || rawHold_)
+        return true;
+    rawHold_ = ctx_.rawFile->tryAcquire(RawFileGuard::Holder::Download);
+    if (rawHold_)
+        return true;
+    // A report run is writing Raw.txt: the baton keeps its clockings until it has finished.
+    const std::string waiting = "Waiting for the report to finish";
+    trace(waiting);
+    setStatus(waiting);
+    // In short waits, so a stop request is seen promptly.
+    while (!stop_ && !rawHold_)
+        rawHold_ = ctx_.rawFile->acquireFor(RawFileGuard::Holder::Download,
+                                            std::chrono::milliseconds(100));
+    return static_cast<bool>(rawHold_);
+}
 
 void TCommsThread::startRawFile() {
     const RawUploadFile raw = RawUploadFile::InWorkDir(ctx_.workDir);

@@ -20,6 +20,9 @@ std::string TCommsThread::chipStatus(int chipMem) const {
 
 void TCommsThread::downloadChip() {
     if (!rawStarted_) {
+        // Everything from here to the baton's last write goes through Raw.txt.
+        if (!holdRawFile())
+            return;
         if (downloadOpen_)
             settlePreviousDownload();
         if (state_ != CycleState::Chip)

@@ -33,10 +33,11 @@ int StoreReportDefaults(Workspace& ws, const ReportDefaults& defaults) {
     if (lines.empty())
         return 0;
 
-    auto file = ReadSettingsLines(ws.workDir);
-    for (const auto& [key, value] : lines)
-        SetSetting(file, key, value);
-    SaveSettingsLines(ws.workDir, file);
+    UpdateSettingsFile(ws.workDir, [&lines](std::vector<std::string>& file) {
+        for (const auto& [key, value] : lines)
+            SetSetting(file, key, value);
+        return true;
+    });
     if (defaults.siteIndex)
         s.defaultSite = *defaults.siteIndex;
     s.defaultReport = type;

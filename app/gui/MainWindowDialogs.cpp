@@ -17,7 +17,6 @@
 #include "platform/widgets/WinText.h"
 #include "processing/Workspace.h"
 #include "processing/gui/uUnknownP.h"
-#include "reports/RawFileGuard.h"
 #include "reports/gui/uNew.h"
 #include "sites/gui/SiteCreation.h"
 #include "sites/gui/SiteListModel.h"
@@ -35,14 +34,12 @@ namespace veltrona::gui {
 struct MainWindowDialogs::Parts {
     explicit Parts(TfrmMain& w)
         : window(w), ws(w.workspace()), pref(ws, &w), idNum(ws, w.cycleShared(), &w),
-          reports(ws, guard, &w) {}
+          reports(ws, w.rawFileGuard(), &w) {}
 
     TfrmMain& window;
     Workspace& ws;
     QtMd5 md5;
     QtDownloader downloader;
-    // Reports and the download take turns on Raw.txt.
-    RawFileGuard guard;
     TfrmPref pref;
     TfrmIdNum idNum;
     TfrmNew reports;

@@ -106,6 +106,7 @@ struct TfrmMain::Session {
     CycleShared shared;
     FailedPatrolStore failedPatrol;
     QtCycleHost host;
+    RawFileGuard rawFile; // outlives the cycle, which may hold it
 
     // The port chain of the cycle: device, permission watch, wire log.
     std::unique_ptr<SerialPort> device;
@@ -174,6 +175,9 @@ CycleShared& TfrmMain::cycleShared() {
 }
 FailedPatrolStore& TfrmMain::failedPatrol() {
     return session_->failedPatrol;
+}
+RawFileGuard& TfrmMain::rawFileGuard() {
+    return session_->rawFile;
 }
 bool TfrmMain::cycleRunning() const {
     return session_->cycle != nullptr;
@@ -491,7 +495,7 @@ void TfrmMain::startCycle() {
     }
     s.cycle = std::make_unique<TCommsThread>(
         CycleContext{*port, *s.cycleClock, s.trace, ws.messages, s.host, s.shared, s.failedPatrol,
-                     ws.workDir, ws.settings.commPort});
+                     ws.workDir, ws.settings.commPort, &s.rawFile});
     s.cycle->Start();
 }
 
@@ -724,6 +728,7 @@ bool TfrmMain::FormClose() {
     s.host.shutDown();
     CloseSteps steps;
     steps.startupCompleted = startupDone_;
+    steps.rawFile = &s.rawFile;
     steps.stopCycle = [&s] {
         if (s.cycle)
             s.cycle->Stop();

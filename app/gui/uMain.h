@@ -25,6 +25,7 @@ namespace veltrona {
 class Clock;
 class Prompts;
 class QtCycleHost;
+class RawFileGuard;
 class SerialPort;
 class Shell;
 class Workspace;
@@ -100,6 +101,8 @@ public:
     QtCycleHost& cycleHost();
     CycleShared& cycleShared();
     FailedPatrolStore& failedPatrol();
+    // Raw.txt's guard: the upload cycle, report runs and the close take turns on the file.
+    RawFileGuard& rawFileGuard();
 
     // Start-up state.
     bool startupBegun() const { return activated_; }

@@ -1,6 +1,8 @@
 #include "app/session/CloseSession.h"
 
+#include "app/Trace.h"
 #include "app/session/Startup.h"
+#include "baton/RawFileGuard.h"
 #include "baton/RawUploadFile.h"
 #include "platform/Prompts.h"
 #include "platform/TextFile.h"
@@ -44,6 +46,15 @@ bool RunClose(Workspace& ws, const CloseSteps& steps) {
             const RawUploadFile raw = RawUploadFile::InWorkDir(ws.workDir);
             if (!textfile::fileExists(raw.path()) || raw.isProcessed())
                 return;
+            RawFileGuard::Hold hold;
+            if (steps.rawFile) {
+                hold = steps.rawFile->tryAcquire(RawFileGuard::Holder::Download);
+                if (!hold) {
+                    // A report run is rewriting the file: the start-up recovery takes it up.
+                    ws.trace.Main("Raw.txt is in use by a report: the download is kept");
+                    return;
+                }
+            }
             if (!ws.prompts.confirm(ws.messages.Message(18) + "\r" + ws.messages.Message(19)))
                 return;
             DoRaw(ws);

@@ -58,9 +58,11 @@ void TfrmDelay::Button1Click() {
     try {
         // Only the settings change: the running cycle keeps the port it has open.
         ws_.settings.commPort = value;
-        std::vector<std::string> lines = ReadSettingsLines(ws_.workDir);
-        SetSetting(lines, "CommPort", value);
-        SaveSettingsLines(ws_.workDir, lines);
+        // Under the settings lock: the cable search may be writing CommPort on its thread.
+        UpdateSettingsFile(ws_.workDir, [&value](std::vector<std::string>& lines) {
+            SetSetting(lines, "CommPort", value);
+            return true;
+        });
         AppendActionLog(ws_.workDir, ws_.clock, "unknown", "Set the Port Number to" + value);
     } catch (const std::exception& e) {
         ws_.prompts.showMessage(e.what());

@@ -4,6 +4,7 @@
 #include "app/session/Language.h"
 #include "app/session/Startup.h"
 #include "baton/CycleShared.h"
+#include "baton/RawFileGuard.h"
 #include "baton/RawUploadFile.h"
 #include "sites/FailedPatrolProgramme.h"
 #include "tests/processing/ProcessTestSupport.h"
@@ -145,6 +146,8 @@ struct CloseCase {
     std::deque<bool> answers;
     int questions;
     bool processed;
+    // Who holds Raw.txt's guard while the program closes.
+    RawFileGuard::Holder heldBy = RawFileGuard::Holder::None;
 };
 
 TEST_F(SessionTest, CloseStopsTheCycleFirstThenStoresAndReportsAnUnprocessedDownload) {
@@ -160,6 +163,13 @@ TEST_F(SessionTest, CloseStopsTheCycleFirstThenStoresAndReportsAnUnprocessedDown
         {"empty file counts as unprocessed", {""}, true, {false}, 1, false},
         {"after a failed start-up", download, false, {true}, 0, false},
         {"no Raw.txt", {}, true, {true}, 0, false},
+        {"a report run holds Raw.txt: kept for the next start",
+         download,
+         true,
+         {true},
+         0,
+         false,
+         RawFileGuard::Holder::Report},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,9 +184,13 @@ TEST_F(SessionTest, CloseStopsTheCycleFirstThenStoresAndReportsAnUnprocessedDown
         prompts.confirmations.clear();
         prompts.confirmAnswers = c.answers;
 
+        RawFileGuard guard;
+        const RawFileGuard::Hold held = guard.tryAcquire(c.heldBy);
+
         std::vector<std::string> order;
         CloseSteps steps;
         steps.startupCompleted = c.startupCompleted;
+        steps.rawFile = &guard;
         steps.stopCycle = [&] {
             order.push_back(prompts.confirmations.empty() ? "stop first" : "stop late");
         };
@@ -195,6 +209,10 @@ TEST_F(SessionTest, CloseStopsTheCycleFirstThenStoresAndReportsAnUnprocessedDown
         if (c.processed) {
             EXPECT_EQ(RawUploadFile::InWorkDir(dir.path()).lastLine(), "Done");
         }
+        if (!c.raw.empty() && !c.processed) {
+            EXPECT_EQ(dir.readLines("Raw.txt"), c.raw) << "the download is kept as it was";
+        }
+        EXPECT_EQ(guard.holder(), c.heldBy) << "the close gives the guard back";
     }
 }
 

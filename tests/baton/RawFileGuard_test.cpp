@@ -1,4 +1,4 @@
-#include "reports/RawFileGuard.h"
+#include "baton/RawFileGuard.h"
 
 #include <gtest/gtest.h>
 
