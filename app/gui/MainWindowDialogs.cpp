@@ -23,13 +23,38 @@
 #include "sites/gui/ufpsetup.h"
 #include "sites/gui/upoints.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QRadioButton>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace veltrona::gui {
+
+namespace {
+
+// The Reports dialog's site, report type and shift as Preferences' OK compares them with the
+// stored defaults.
+std::optional<ReportDefaults> reportChoices(const TfrmNew& reports) {
+    const auto* site = reports.findChild<QComboBox*>("Listbox1");
+    if (!site)
+        return std::nullopt;
+    const auto checked = [&reports](const char* name) {
+        const auto* button = reports.findChild<QRadioButton*>(name);
+        return button && button->isChecked();
+    };
+    ReportDefaults d;
+    if (site->currentIndex() >= 0)
+        d.siteIndex = site->currentIndex();
+    d.reportType = checked("RadioButton1") ? 1 : checked("RadioButton2") ? 2 : 3;
+    d.nightShift = checked("RadioButton5");
+    return d;
+}
+
+} // namespace
 
 struct MainWindowDialogs::Parts {
     explicit Parts(TfrmMain& w)
@@ -104,6 +129,7 @@ MainWindowDialogs::MainWindowDialogs(TfrmMain& window) : p_(std::make_unique<Par
     h.sitesReady = [p](Workspace&) { p->sitesReady(); };
 
     p->pref.settingsReloaded = [w] { w->publishSettings(); };
+    p->pref.reportDefaults = [p] { return reportChoices(p->reports); };
     p->pref.languageLoaded = [p](MessageTable t) { p->languageLoaded(t); };
     h.openPreferences = [p] { p->pref.exec(); };
     h.openAbout = [p, w] {

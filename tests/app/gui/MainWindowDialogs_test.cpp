@@ -3,6 +3,9 @@
 #include "app/gui/MainWindowDialogs.h"
 #include "app/gui/uMain.h"
 
+#include "app/gui/uPref.h"
+#include "reports/gui/uNew.h"
+
 #include "platform/SerialPort.h"
 #include "platform/virtual/RecordingPrompts.h"
 #include "platform/virtual/RecordingShell.h"
@@ -14,6 +17,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QRadioButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -21,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -133,6 +138,44 @@ TEST(MainWindowDialogs, EveryHookOpensItsDialog) {
     // The demo folder's Raw.txt is processed on close; its unknown checkpoints are asked about in
     // the Unknown Checkpoints dialog.
     EXPECT_EQ(modalOpenedBy([&] { w.close(); }), "veltrona::gui::TfrmUnknownP");
+    EXPECT_TRUE(waitUntil([&] { return !w.isVisible(); }));
+}
+
+TEST(MainWindowDialogs, PreferencesOkStoresTheReportsDialogsChoices) {
+    test::TempWorkDir dir;
+    test::copyDemoWorkDir(dir.path());
+    VirtualClock clock{DateTime{2026, 8, 9, 10, 0, 0, 0}};
+    RecordingPrompts boxes;
+    RecordingShell shell;
+    MainWindowOptions o;
+    o.workDir = dir.path();
+    o.cycleClock = &clock;
+    o.dialogScript = &boxes;
+    o.shell = &shell;
+    o.makePort = [](const std::string&) { return std::make_unique<SilentPort>(); };
+    TfrmMain w(o);
+    MainWindowDialogs dialogs(w);
+    w.hooks.installCheck = [](Workspace&) { return true; };
+    w.show();
+    ASSERT_TRUE(waitUntil([&] { return w.startupCompleted(); }));
+    // The demo's defaults: overview, night shift.
+    ASSERT_EQ(w.workspace().settings.defaultReport, 3);
+
+    auto* reports = w.findChild<TfrmNew*>();
+    auto* pref = w.findChild<TfrmPref*>();
+    ASSERT_TRUE(reports && pref);
+    reports->findChild<QRadioButton*>("RadioButton2")->click();
+    reports->findChild<QRadioButton*>("RadioButton4")->click();
+    pref->Button1Click();
+
+    const auto ini = dir.readLines("Veltrona.ini");
+    EXPECT_NE(std::find(ini.begin(), ini.end(), "DefaultReport=2"), ini.end());
+    EXPECT_NE(std::find(ini.begin(), ini.end(), "DayorNight=Day"), ini.end());
+    EXPECT_EQ(w.workspace().settings.defaultReport, 2);
+    EXPECT_FALSE(w.workspace().settings.nightShift);
+
+    boxes.confirmAnswers = {false}; // the demo's Raw.txt stays unprocessed
+    w.close();
     EXPECT_TRUE(waitUntil([&] { return !w.isVisible(); }));
 }
 
