@@ -69,7 +69,7 @@ std::vector<std::string> ListLanguageNames(const std::filesystem::path& workDir)
 }
 
 std::vector<SettingChange> PreferenceChanges(const Settings& s, const PreferenceValues& v,
-                                             const std::optional<ReportDefaults>& reports) {
+                                             const std::optional<ReportDialogChoices>& reports) {
     std::vector<SettingChange> changes;
     const auto flag = [&](bool now, bool was, const char* key, const char* text) {
         if (now != was)

@@ -31,8 +31,9 @@ struct PreferenceValues {
     std::optional<std::string> language;
 };
 
-// The Reports dialog's current choices, which become the stored defaults on OK.
-struct ReportDefaults {
+// The Reports dialog's current choices, which become the stored defaults on OK. (Not named
+// ReportDefaults: the reports' own struct of that name is linked into the same program.)
+struct ReportDialogChoices {
     std::optional<int> siteIndex; // the selected site's index; nullopt: none selected
     int reportType = 3;           // 1 by download, 2 clocking list, 3 overview
     bool nightShift = true;
@@ -59,7 +60,7 @@ std::vector<std::string> ListLanguageNames(const std::filesystem::path& workDir)
 // Reports dialog's choices are compared only when given.
 std::vector<SettingChange> PreferenceChanges(const Settings& settings,
                                              const PreferenceValues& values,
-                                             const std::optional<ReportDefaults>& reports);
+                                             const std::optional<ReportDialogChoices>& reports);
 
 // Writes the changes into Veltrona.ini (every other line kept in its place; nothing is written
 // when there is no change), then reloads `settings` from the file. Throws FileError.

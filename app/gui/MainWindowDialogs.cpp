@@ -38,7 +38,7 @@ namespace {
 
 // The Reports dialog's site, report type and shift as Preferences' OK compares them with the
 // stored defaults.
-std::optional<ReportDefaults> reportChoices(const TfrmNew& reports) {
+std::optional<ReportDialogChoices> reportChoices(const TfrmNew& reports) {
     const auto* site = reports.findChild<QComboBox*>("Listbox1");
     if (!site)
         return std::nullopt;
@@ -46,7 +46,7 @@ std::optional<ReportDefaults> reportChoices(const TfrmNew& reports) {
         const auto* button = reports.findChild<QRadioButton*>(name);
         return button && button->isChecked();
     };
-    ReportDefaults d;
+    ReportDialogChoices d;
     if (site->currentIndex() >= 0)
         d.siteIndex = site->currentIndex();
     d.reportType = checked("RadioButton1") ? 1 : checked("RadioButton2") ? 2 : 3;

@@ -47,7 +47,7 @@ public:
     void reject() override;
 
     // The Reports dialog's current choices, compared on OK; unset: not compared.
-    std::function<std::optional<ReportDefaults>()> reportDefaults;
+    std::function<std::optional<ReportDialogChoices>()> reportDefaults;
     // A language was loaded: the new message table, to be published to every reader (the upload
     // cycle included). Unset: the workspace's table is replaced.
     std::function<void(MessageTable)> languageLoaded;

@@ -19,10 +19,10 @@ TEST(Preferences, ReportsDialogChoicesAreComparedOnlyWhenGiven) {
     const Settings s; // site 0, overview report, night shift
     const auto values = PreferenceValuesOf(s);
     EXPECT_TRUE(PreferenceChanges(s, values, std::nullopt).empty());
-    EXPECT_TRUE(PreferenceChanges(s, values, ReportDefaults{0, 3, true}).empty());
+    EXPECT_TRUE(PreferenceChanges(s, values, ReportDialogChoices{0, 3, true}).empty());
     // No site selected: the default site is left alone.
-    EXPECT_TRUE(PreferenceChanges(s, values, ReportDefaults{std::nullopt, 3, true}).empty());
-    EXPECT_EQ(keysOf(PreferenceChanges(s, values, ReportDefaults{4, 1, false})),
+    EXPECT_TRUE(PreferenceChanges(s, values, ReportDialogChoices{std::nullopt, 3, true}).empty());
+    EXPECT_EQ(keysOf(PreferenceChanges(s, values, ReportDialogChoices{4, 1, false})),
               (std::vector<std::string>{
                   "DefaultSite=4 | Default report site changed to 4",
                   "DefaultReport=1 | Default report type changed to 1",

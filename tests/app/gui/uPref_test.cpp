@@ -228,7 +228,7 @@ TEST_F(PrefTest, AChosenLanguageIsLoadedIntoANewTableAndPublished) {
 
 TEST_F(PrefTest, ReportsDialogChoicesBecomeTheDefaults) {
     TfrmPref pref(world.ws);
-    pref.reportDefaults = [] { return ReportDefaults{std::nullopt, 2, true}; };
+    pref.reportDefaults = [] { return ReportDialogChoices{std::nullopt, 2, true}; };
     pref.Button1Click();
     EXPECT_EQ(world.dir.readLines("Veltrona.ini").back(), "DefaultReport=2");
     EXPECT_EQ(world.ws.settings.defaultReport, 2);
