@@ -439,7 +439,7 @@ void exceptionSite(DialogWorld& w) {
 
 bool anyExceptionsFile(const DialogWorld& w) {
     for (const char* f : {"Exceptions.txt", "Exceptions.csv", "Exceptions.pdf"})
-        if (textfile::fileExists(w.dir / f))
+        if (fs::is_regular_file(w.dir / f))
             return true;
     return false;
 }
@@ -551,7 +551,7 @@ TEST(ReportsDialog, TheExceptionReportIsWrittenOffTheWindowThreadAndOpened) {
     }
 }
 
-TEST(ReportsDialog, ABadExceptionRequestGivesItsMessageAndNoFile) {
+TEST(ReportsDialog, AnExceptionReportThatCannotBeMadeGivesItsMessageAndNoFile) {
     struct Row {
         const char* name;
         QDate from;
@@ -571,6 +571,9 @@ TEST(ReportsDialog, ABadExceptionRequestGivesItsMessageAndNoFile) {
         // Deleted after the dialog listed it.
         {"unknown site", QDate(2011, 8, 9), QDate(2011, 8, 9), "no site named \"Alpha\"",
          [](DialogWorld& w) { w.ws.sites.erase(w.ws.sites.begin()); }},
+        // The run's file error reaches the window as a message.
+        {"report cannot be written", QDate(2011, 8, 9), QDate(2011, 8, 9), "Exceptions.txt",
+         [](DialogWorld& w) { w.dir.writeLines("Exceptions.txt/in the way", {"x"}); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
