@@ -49,7 +49,10 @@ std::optional<ReportDialogChoices> reportChoices(const TfrmNew& reports) {
     ReportDialogChoices d;
     if (site->currentIndex() >= 0)
         d.siteIndex = site->currentIndex();
-    d.reportType = checked("RadioButton1") ? 1 : checked("RadioButton2") ? 2 : 3;
+    d.reportType = checked("RadioButton1")   ? 1
+                   : checked("RadioButton2") ? 2
+                   : checked("RadioButton6") ? 4
+                                             : 3;
     d.nightShift = checked("RadioButton5");
     return d;
 }

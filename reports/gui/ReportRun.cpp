@@ -155,9 +155,7 @@ void ReportRun::onWindowThread(const std::function<void()>& f) {
     callOn(this, abandoned_, f);
 }
 
-bool ReportRun::start(const ReportRequest& request) {
-    if (thread_)
-        return false;
+Workspace& ReportRun::prepareRunWorkspace() {
     // The run's own copy of what the report reads; the shared tables stay shared, the window
     // thread does not touch them while the dialog waits for the run.
     runWs_ = std::make_unique<Workspace>(
@@ -180,7 +178,13 @@ bool ReportRun::start(const ReportRequest& request) {
                 w.sites = ws_.sites;
             });
         };
+    return run;
+}
 
+bool ReportRun::start(const ReportRequest& request) {
+    if (thread_)
+        return false;
+    Workspace& run = prepareRunWorkspace();
     ReportHooks hooks;
     hooks.processUnprocessedUpload = [this, &run] {
         onWindowThread([this, &run] {
@@ -192,13 +196,32 @@ bool ReportRun::start(const ReportRequest& request) {
         hooks.processRawFile = [this, &run](const std::filesystem::path& raw) {
             processRawFile(run, raw);
         };
+    launch([this, request, hooks] {
+        ReportBuilder builder(*runWs_, hooks);
+        ReportRequest r = request;
+        return ReportRunResult{builder.CreateOpen(r), {}};
+    });
+    return true;
+}
 
-    thread_ = QThread::create([this, request, hooks] {
+bool ReportRun::start(const ExceptionRequest& request) {
+    if (thread_)
+        return false;
+    prepareRunWorkspace();
+    launch([this, request] {
+        const ExceptionResult r = CreateExceptionReport(*runWs_, request);
+        return ReportRunResult{r.outcome == ExceptionOutcome::Completed ? ReportOutcome::Completed
+                                                                        : ReportOutcome::Refused,
+                               {}};
+    });
+    return true;
+}
+
+void ReportRun::launch(std::function<ReportRunResult()> job) {
+    thread_ = QThread::create([this, job = std::move(job)] {
         ReportRunResult result;
         try {
-            ReportBuilder builder(*runWs_, hooks);
-            ReportRequest r = request;
-            result.outcome = builder.CreateOpen(r);
+            result = job();
         } catch (const std::exception& e) {
             result.outcome = ReportOutcome::Refused;
             result.error = e.what();
@@ -206,7 +229,6 @@ bool ReportRun::start(const ReportRequest& request) {
         postTo(this, [this, result] { finish(result); });
     });
     thread_->start();
-    return true;
 }
 
 void ReportRun::finish(const ReportRunResult& result) {

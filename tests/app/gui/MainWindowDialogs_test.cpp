@@ -174,6 +174,10 @@ TEST(MainWindowDialogs, PreferencesOkStoresTheReportsDialogsChoices) {
     EXPECT_EQ(w.workspace().settings.defaultReport, 2);
     EXPECT_FALSE(w.workspace().settings.nightShift);
 
+    reports->findChild<QRadioButton*>("RadioButton6")->click();
+    pref->Button1Click();
+    EXPECT_EQ(w.workspace().settings.defaultReport, 4) << "the exception report";
+
     boxes.confirmAnswers = {false}; // the demo's Raw.txt stays unprocessed
     w.close();
     EXPECT_TRUE(waitUntil([&] { return !w.isVisible(); }));
