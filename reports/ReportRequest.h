@@ -9,8 +9,9 @@
 
 namespace veltrona {
 
-// The Reports dialog's report types, numbered as the DefaultReport setting stores them.
-enum class ReportType { ByDownload = 1, ClockingList = 2, Overview = 3 };
+// The Reports dialog's report types, numbered as the DefaultReport setting stores them. The
+// exception report is made by CreateExceptionReport, not by Create/Open's ReportBuilder.
+enum class ReportType { ByDownload = 1, ClockingList = 2, Overview = 3, Exceptions = 4 };
 
 // Everything the Reports dialog hands to Create/Open.
 struct ReportRequest {

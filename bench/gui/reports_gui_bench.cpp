@@ -1,6 +1,7 @@
 // The window thread while the Reports dialog builds a long report: a 10 ms timer on the window
 // thread records the longest gap between its ticks (the longest stall a user would see) during a
-// year-long clocking list and a 91-day overview, with the real PDF writer. For comparison the same
+// year-long clocking list, a 91-day overview and a year-long exception report, with the real PDF
+// writer. For comparison the same
 // reports are built on the window thread itself, processing events between lines as the builder
 // allows. Run a Release build, offscreen:
 //
@@ -18,6 +19,7 @@
 #include "platform/virtual/VirtualClock.h"
 #include "processing/Workspace.h"
 #include "processing/pdfprint.h"
+#include "reports/ExceptionReport.h"
 #include "reports/RawFileGuard.h"
 #include "reports/ReportBuilder.h"
 #include "reports/gui/uNew.h"
@@ -56,7 +58,8 @@ std::string idOf(int i) {
     return id;
 }
 
-// 255 checkpoints and 365 day files of 2011 with 100 clockings each.
+// 255 checkpoints and 365 day files of 2011 with 100 clockings each; a round of 45 + 15 minutes
+// and a night shift every day.
 void buildSite(const fs::path& workDir) {
     const fs::path site = workDir / "Bench";
     fs::create_directories(site / "Raw");
@@ -65,8 +68,13 @@ void buildSite(const fs::path& workDir) {
         list.push_back(idOf(i) + (i == 0 ? " # " : " = ") + "Checkpoint " + std::to_string(i) +
                        " corridor east");
     list.push_back("");
-    for (int i = 0; i < 18; ++i)
-        list.push_back("Round Time  = 060");
+    for (const char* setting :
+         {"Round Time  = 045", "Rest Time   = 015", "Num Batons  = 1", "FP Type     = 0"})
+        list.push_back(setting);
+    for (const char* day : {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}) {
+        list.push_back(std::string("ST ") + day + "      = 22h00");
+        list.push_back(std::string("FT ") + day + "      = 06h00");
+    }
     list.push_back("");
     list.push_back("//End of File");
     textfile::replaceFileLines(site / "checkpt.lst", list);
@@ -230,6 +238,21 @@ int main(int argc, char** argv) {
         control<QCalendarWidget>(&dlg, "MonthCalendar1")->setSelectedDate(QDate(2011, 1, 1));
         dlg.RadioButton5Click();
     };
+    auto exceptions = [&](bool pdf) {
+        dlg.show();
+        QCoreApplication::processEvents();
+        control<QRadioButton>(&dlg, "RadioButton6")->setChecked(true);
+        dlg.RadioButton1Click();
+        if (!control<QCalendarWidget>(&dlg, "MonthCalendar1")->isVisible())
+            dlg.Button1Click();
+        control<QCalendarWidget>(&dlg, "MonthCalendar1")->setSelectedDate(QDate(2011, 1, 1));
+        control<QCalendarWidget>(&dlg, "MonthCalendar2")->setSelectedDate(QDate(2011, 12, 31));
+        auto* box = control<QCheckBox>(&dlg, "CheckBox4");
+        if (box->isChecked() != pdf) {
+            box->setChecked(pdf);
+            dlg.CheckBox4Click();
+        }
+    };
     auto viaDialog = [&](const char* what) {
         const Stall s = measure([&] { dlg.Button2Click(); }, [&] { return !dlg.Running(); });
         print(what, s);
@@ -244,6 +267,8 @@ int main(int argc, char** argv) {
     viaDialog("dialog: clocking list, 365 days, PDF");
     overview();
     viaDialog("dialog: overview, day shift, 91 days");
+    exceptions(true);
+    viaDialog("dialog: exception report, 365 days, PDF");
 
     // The same on the window thread, events processed between lines.
     auto onWindowThread = [&](const char* what, ReportRequest r) {
@@ -274,6 +299,17 @@ int main(int argc, char** argv) {
     over.sortByCheckpoint = false;
     over.pdf = true;
     onWindowThread("window thread: overview, day shift, 91 days", over);
+    {
+        bool finished = false;
+        const Stall s = measure(
+            [&] {
+                CreateExceptionReport(
+                    w.ws, ExceptionRequest{"Bench", list.startDate, list.endDate, true});
+                finished = true;
+            },
+            [&] { return finished; });
+        print("window thread: exception report, 365 days, PDF", s);
+    }
 
     if (argc <= 1)
         fs::remove_all(dir);

@@ -35,14 +35,17 @@ ReportRun::~ReportRun() {
     delete thread_;
 }
 
-bool ReportRun::start(const ReportRequest& request) {
-    if (thread_)
-        return false;
+Workspace& ReportRun::prepareRunWorkspace() {
     // The run's own copy of what the report reads; the shared tables stay shared, the window
     // thread does not touch them while the dialog waits for the run.
     runWs_ = CopyWorkspaceForWorker(ws_, *prompts_, *shell_, this, abandoned_);
-    Workspace& run = *runWs_;
+    return *runWs_;
+}
 
+bool ReportRun::start(const ReportRequest& request) {
+    if (thread_)
+        return false;
+    Workspace& run = prepareRunWorkspace();
     ReportHooks hooks;
     // A site made while storing it is made through the window with the real workspace.
     hooks.processUnprocessedUpload = [&run] { DoRaw(run); };
@@ -50,13 +53,32 @@ bool ReportRun::start(const ReportRequest& request) {
         hooks.processRawFile = [this, &run](const std::filesystem::path& raw) {
             processRawFile(run, raw);
         };
+    launch([this, request, hooks] {
+        ReportBuilder builder(*runWs_, hooks);
+        ReportRequest r = request;
+        return ReportRunResult{builder.CreateOpen(r), {}};
+    });
+    return true;
+}
 
-    thread_ = QThread::create([this, request, hooks] {
+bool ReportRun::start(const ExceptionRequest& request) {
+    if (thread_)
+        return false;
+    prepareRunWorkspace();
+    launch([this, request] {
+        const ExceptionResult r = CreateExceptionReport(*runWs_, request);
+        return ReportRunResult{r.outcome == ExceptionOutcome::Completed ? ReportOutcome::Completed
+                                                                        : ReportOutcome::Refused,
+                               {}};
+    });
+    return true;
+}
+
+void ReportRun::launch(std::function<ReportRunResult()> job) {
+    thread_ = QThread::create([this, job = std::move(job)] {
         ReportRunResult result;
         try {
-            ReportBuilder builder(*runWs_, hooks);
-            ReportRequest r = request;
-            result.outcome = builder.CreateOpen(r);
+            result = job();
         } catch (const std::exception& e) {
             result.outcome = ReportOutcome::Refused;
             result.error = e.what();
@@ -64,7 +86,6 @@ bool ReportRun::start(const ReportRequest& request) {
         postTo(this, [this, result] { finish(result); });
     });
     thread_->start();
-    return true;
 }
 
 void ReportRun::finish(const ReportRunResult& result) {

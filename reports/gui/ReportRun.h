@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ExceptionReport.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportRequest.h"
 
@@ -34,6 +35,7 @@ struct ReportRunResult {
 // on the worker too; the unknown-checkpoints question runs on the window thread with the real
 // workspace while the worker waits. The caller keeps the workspace and the dialog's inputs still
 // until `onFinished` runs.
+// An exception report runs the same way.
 class ReportRun : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +45,8 @@ public:
 
     // Starts `request` on the worker; false when a run is already under way.
     bool start(const ReportRequest& request);
+    // The exception report: a refused request ends the run as Refused, after its message.
+    bool start(const ExceptionRequest& request);
     bool running() const { return thread_ != nullptr; }
 
     // Called on the window thread when the run has ended.
@@ -52,6 +56,9 @@ public:
         processRawFile;
 
 private:
+    // The run's own workspace, made fresh for each run.
+    Workspace& prepareRunWorkspace();
+    void launch(std::function<ReportRunResult()> job);
     void finish(const ReportRunResult& result);
 
     Workspace& ws_;

@@ -189,6 +189,8 @@ void TfrmNew::buildControls() {
         named(new QRadioButton(QStringLiteral("Clocking list Report"), leftPane_), "RadioButton2");
     RadioButton1 =
         named(new QRadioButton(QStringLiteral("Report by download"), leftPane_), "RadioButton1");
+    RadioButton6 =
+        named(new QRadioButton(QStringLiteral("Exception report"), leftPane_), "RadioButton6");
     RadioButton3->setChecked(true);
     Shape1 = new HelpCircle(QStringLiteral("Shape1"), QStringLiteral("Label3"), leftPane_);
     Shape2 = new HelpCircle(QStringLiteral("Shape2"), QStringLiteral("Label7"), leftPane_);
@@ -206,6 +208,7 @@ void TfrmNew::buildControls() {
         row->addWidget(shape);
         left->addLayout(row);
     }
+    left->addWidget(RadioButton6);
 
     GroupBox4 = named(new QGroupBox(QStringLiteral("Advanced settings"), leftPane_), "GroupBox4");
     auto* adv = new QGridLayout(GroupBox4);
@@ -239,7 +242,7 @@ void TfrmNew::buildControls() {
     // Auto-exclusive radio buttons take every button below their parent as one group, the shift
     // buttons inside GroupBox4 too: two explicit groups keep type and shift apart.
     auto* types = new QButtonGroup(this);
-    for (auto* b : {RadioButton1, RadioButton2, RadioButton3})
+    for (auto* b : {RadioButton1, RadioButton2, RadioButton3, RadioButton6})
         types->addButton(b);
     auto* shifts = new QButtonGroup(this);
     shifts->addButton(RadioButton4);
@@ -364,7 +367,7 @@ void TfrmNew::connectHandlers() {
         Listbox1Change();
         ListBox1tClick();
     });
-    for (auto* radio : {RadioButton1, RadioButton2, RadioButton3})
+    for (auto* radio : {RadioButton1, RadioButton2, RadioButton3, RadioButton6})
         connect(radio, &QRadioButton::clicked, this, [this] {
             RadioButton1Click();
             ListBox1tClick();
@@ -414,6 +417,7 @@ void TfrmNew::RestoreDefaults() {
     QRadioButton* type = s.defaultReport == 1   ? RadioButton1
                          : s.defaultReport == 2 ? RadioButton2
                          : s.defaultReport == 3 ? RadioButton3
+                         : s.defaultReport == 4 ? RadioButton6
                                                 : nullptr;
     if (type && !type->isChecked()) {
         type->setChecked(true);
@@ -437,7 +441,8 @@ std::string TfrmNew::selectedSiteOrFirst() {
 }
 
 ReportType TfrmNew::checkedType() const {
-    // A fourth report type adds its radio button here and its row to TypeLayouts.
+    if (RadioButton6->isChecked())
+        return ReportType::Exceptions;
     if (RadioButton1->isChecked())
         return ReportType::ByDownload;
     if (RadioButton2->isChecked())
@@ -622,15 +627,16 @@ struct TypeLayout {
     bool shifts;        // night or day shift can be chosen
     bool shiftsShown;   // the shift buttons are shown (disabled when they cannot be chosen)
     bool noDuplicates;  // duplicates are always left out: "Remove duplicates" shows it checked
+    bool wholeDays;     // the range is whole days: no time edits, the start kept before the end
 };
 
 // clang-format off
 const TypeLayout TypeLayouts[] = {
-    // type                     caption range  times  list   filter select pdf    shifts shown  nodups
-    {ReportType::ByDownload,    173,    false, false, false, false, false, true,  false, true,  false},
-    {ReportType::ClockingList,  172,    true,  true,  true,  true,  true,  true,  false, false, false},
-    {ReportType::Overview,      172,    true,  false, false, true,  false, false, true,  true,  true},
-    // The exception report's row goes here, with its radio button in checkedType().
+    // type                     caption range  times  list   filter select pdf    shifts shown  nodups days
+    {ReportType::ByDownload,    173,    false, false, false, false, false, true,  false, true,  false, false},
+    {ReportType::ClockingList,  172,    true,  true,  true,  true,  true,  true,  false, false, false, false},
+    {ReportType::Overview,      172,    true,  false, false, true,  false, false, true,  true,  true,  false},
+    {ReportType::Exceptions,    172,    true,  false, false, false, false, true,  false, false, false, true},
 };
 // clang-format on
 
@@ -652,7 +658,7 @@ void TfrmNew::RadioButton1Click() {
         Button1->setText(toQt(message(163)));
     }
     const bool advanced = !GroupBox4->isHidden();
-    if (t.shifts)
+    if (t.shifts || t.wholeDays)
         RadioButton5Click();
 
     Button2->setText(toQt(message(t.createCaption)));
@@ -684,16 +690,17 @@ void TfrmNew::RadioButton1Click() {
     setShown(ListView1, !t.range);
     const bool start = t.range && advanced;
     const bool ownTimes = t.ownTimes && advanced;
+    const bool times = start && !t.wholeDays;
     setShown(Label5, start);
     setShown(MonthCalendar1, start);
-    setShown(MaskEdit1, start);
+    setShown(MaskEdit1, times);
     MaskEdit1->setEnabled(ownTimes);
     setShown(TrackBar1, ownTimes);
     TrackBar1->setEnabled(ownTimes);
     setShown(Label2, t.range);
     Label2->setText(toQt(message(advanced ? 48 : 159)));
     setShown(MonthCalendar2, t.range);
-    setShown(MaskEdit2, start);
+    setShown(MaskEdit2, times);
     MaskEdit2->setEnabled(ownTimes);
     setShown(TrackBar2, ownTimes);
     TrackBar2->setEnabled(ownTimes);
@@ -851,6 +858,10 @@ void TfrmNew::Button2Click() {
     if (Running() || Listbox1->count() == 0)
         return;
     ReportRequest r = request();
+    if (r.type == ReportType::Exceptions) {
+        startExceptionReport(r);
+        return;
+    }
     if (r.type == ReportType::ByDownload) {
         // Opening stored reports reads nothing of Raw.txt: it needs no guard and no worker.
         const bool pointFilter = ws_.pointFilter;
@@ -887,6 +898,20 @@ void TfrmNew::Button2Click() {
         showWorking(false);
         rawHold_.release();
     }
+}
+
+void TfrmNew::startExceptionReport(const ReportRequest& r) {
+    // Whole days from the calendars; the simple layout shows only the last day, which is then the
+    // whole range. The report reads the day files only, never Raw.txt: no guard to take.
+    ExceptionRequest e;
+    e.site = r.site;
+    e.from = MonthCalendar1->isHidden() ? r.endDate : r.startDate;
+    e.to = r.endDate;
+    e.pdf = r.pdf;
+    ws_.settings.secureReports = r.pdf;
+    showWorking(true);
+    if (!run_->start(e))
+        showWorking(false);
 }
 
 void TfrmNew::showWorking(bool on) {

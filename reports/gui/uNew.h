@@ -31,8 +31,8 @@ class HelpCircle;
 class ReportRun;
 struct ReportRunResult;
 
-// The Reports dialog: site, report type, range and options; Create/Open builds the clocking list
-// or the overview, or opens stored download reports.
+// The Reports dialog: site, report type, range and options; Create/Open builds the clocking list,
+// the overview or the exception report, or opens stored download reports.
 //
 // Wiring by the main window: create it at start-up, FillSites() when the site list is known,
 // RestoreDefaults(), SetStartupComplete(true) when the start-up sequence has run, AddSite() for a
@@ -53,7 +53,7 @@ public:
     // The main window's "start-up has run" flag: the report-type handler does nothing before.
     void SetStartupComplete(bool done) { startupComplete_ = done; }
 
-    // True while a clocking list or overview is being built.
+    // True while a clocking list, overview or exception report is being built.
     bool Running() const;
     // The last run's outcome (ReportOutcome::Refused before any run).
     ReportOutcome LastOutcome() const { return lastOutcome_; }
@@ -105,6 +105,7 @@ private:
     ReportType checkedType() const;
     ReportRequest request();
     std::string selectedSiteOrFirst();
+    void startExceptionReport(const ReportRequest& r);
     void finishRun(const ReportRunResult& result);
     void sliderToEdit(QSlider* slider, QLineEdit* edit);
     void editToSlider(QLineEdit* edit, QSlider* slider);
@@ -126,6 +127,7 @@ private:
     QRadioButton* RadioButton3 = nullptr;
     QRadioButton* RadioButton2 = nullptr;
     QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton6 = nullptr;
     HelpCircle* Shape1 = nullptr;
     HelpCircle* Shape2 = nullptr;
     HelpCircle* Shape3 = nullptr;

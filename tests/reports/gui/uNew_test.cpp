@@ -132,6 +132,8 @@ TEST(ReportsDialog, StartUpRestoresSiteTypeAndShift) {
          1},
         {"DefaultReport=3\r\nDayorNight=Day\r\nDefaultSite=1\r\n", "RadioButton3", "RadioButton4",
          1},
+        {"DefaultReport=4\r\nDayorNight=Day\r\nDefaultSite=1\r\n", "RadioButton6", "RadioButton4",
+         1},
         {"", "RadioButton3", "RadioButton5", 0},
     };
     for (const auto& row : rows) {
@@ -403,6 +405,230 @@ TEST(ReportsDialog, NoDataKeepsTheDialogOpenWithTheMessage) {
     EXPECT_FALSE(w.shown("Panel1"));
 }
 
+// --- Exception report -------------------------------------------------------------------------
+
+// Alpha with a round of 45 + 15 minutes and a Tuesday shift of 08:00 to 12:00; 2011/08/09, the
+// clock's day, is a Tuesday.
+void exceptionSite(DialogWorld& w) {
+    w.ws.messages.Set(22, "Site");
+    w.ws.messages.Set(88, "Exceptions from");
+    w.ws.messages.Set(102, "No Exceptions Found");
+    std::vector<std::string> list{"//Checkpoint list for Alpha",
+                                  "",
+                                  "00A1B0 # Gate",
+                                  "00A1B1 = Yard",
+                                  "",
+                                  "Round Time  = 045",
+                                  "Rest Time   = 015",
+                                  "Num Batons  = 1",
+                                  "FP Type     = 0"};
+    for (const char* day : {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}) {
+        const bool tuesday = std::string(day) == "Tue";
+        list.push_back(std::string("ST ") + day + "      = " + (tuesday ? "08h00" : "  h  "));
+        list.push_back(std::string("FT ") + day + "      = " + (tuesday ? "12h00" : "  h  "));
+    }
+    list.push_back("");
+    list.push_back("//End of File");
+    w.dir.writeLines("Alpha/checkpt.lst", list);
+    w.dayFile("Alpha", "110809",
+              {rec("00A1B0", "110809", "0800"), rec("00A1B1", "110809", "0805"),
+               rec("00A1B0", "110809", "0900"), rec("00A1B1", "110809", "0905"),
+               rec("00A1B0", "110809", "1000"), rec("00A1B1", "110809", "1005"),
+               rec("00A1B0", "110809", "1100"), rec("00A1B1", "110809", "1105")});
+}
+
+bool anyExceptionsFile(const DialogWorld& w) {
+    for (const char* f : {"Exceptions.txt", "Exceptions.csv", "Exceptions.pdf"})
+        if (fs::is_regular_file(w.dir / f))
+            return true;
+    return false;
+}
+
+TEST(ReportsDialog, TheExceptionReportTakesWholeDaysAndOnlyTheOptionsThatApply) {
+    struct Row {
+        bool advanced;
+        std::vector<const char*> shown;
+        const char* label2;
+        QDate from;
+    } rows[] = {
+        // One calendar: its day is the whole range.
+        {false, {"MonthCalendar2", "Label2"}, "Report date", QDate(2011, 8, 9)},
+        // Two: the clocking list's start is kept, as it lies before the end.
+        {true,
+         {"MonthCalendar1", "Label5", "MonthCalendar2", "Label2", "GroupBox4", "CheckBox4"},
+         "to",
+         QDate(2011, 8, 8)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.advanced ? "advanced" : "simple");
+        DialogWorld w;
+        // Coming from the clocking list, whose range starts the day before.
+        w.dir.writeLines("Veltrona.ini", {"DefaultReport=2", "SecureReports=F"});
+        w.start();
+        w.show();
+        if (row.advanced)
+            w.click("Button1");
+        w.click("RadioButton6");
+        EXPECT_TRUE(w.c<QRadioButton>("RadioButton6")->isChecked());
+        EXPECT_FALSE(w.c<QRadioButton>("RadioButton2")->isChecked());
+        for (const char* name : row.shown)
+            EXPECT_TRUE(w.shown(name)) << name;
+        // Times, shifts and the clocking list's options mean nothing for whole days.
+        for (const char* hidden :
+             {"MaskEdit1", "MaskEdit2", "TrackBar1", "TrackBar2", "RadioButton4", "RadioButton5",
+              "CheckBox1", "CheckBox3", "ListView1"})
+            EXPECT_FALSE(w.shown(hidden)) << hidden;
+        for (const char* off : {"CheckBox2", "ComboBox1", "ComboBox2", "Label35"})
+            EXPECT_FALSE(w.c<QWidget>(off)->isEnabled()) << off;
+        EXPECT_TRUE(w.c<QWidget>("CheckBox4")->isEnabled());
+        EXPECT_FALSE(w.c<QCheckBox>("CheckBox4")->isChecked());
+        EXPECT_TRUE(w.c<QWidget>("Button1")->isEnabled());
+        EXPECT_EQ(w.c<QPushButton>("Button2")->text(), "Create/Open");
+        EXPECT_EQ(w.c<QLabel>("Label2")->text(), row.label2);
+        EXPECT_EQ(w.cal("MonthCalendar1"), row.from);
+        EXPECT_EQ(w.cal("MonthCalendar2"), QDate(2011, 8, 9));
+    }
+}
+
+TEST(ReportsDialog, TheExceptionReportIsWrittenOffTheWindowThreadAndOpened) {
+    struct Row {
+        const char* name;
+        bool advanced;     // the first day is set to 2011/08/03
+        bool backToSimple; // then the simple layout again: its one day is the range
+        bool pdf;
+        const char* range;
+        const char* opened;
+    } rows[] = {
+        {"simple, text", false, false, false, "Exceptions from 2011/08/09 to 2011/08/09",
+         "Exceptions.txt"},
+        {"advanced, PDF", true, false, true, "Exceptions from 2011/08/03 to 2011/08/09",
+         "Exceptions.pdf"},
+        {"advanced, then simple", true, true, false, "Exceptions from 2011/08/09 to 2011/08/09",
+         "Exceptions.txt"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogWorld w;
+        exceptionSite(w);
+        // A PDF of an earlier run must not stay beside a text-only report.
+        w.dir.writeLines("Exceptions.pdf", {"old"});
+        w.dir.writeLines("Veltrona.ini",
+                         {"DefaultReport=4", row.pdf ? "SecureReports=T" : "SecureReports=F"});
+        w.start();
+        w.show();
+        if (row.advanced) {
+            w.click("Button1");
+            w.c<QCalendarWidget>("MonthCalendar1")->setSelectedDate(QDate(2011, 8, 3));
+        }
+        if (row.backToSimple)
+            w.click("Button1");
+        ASSERT_EQ(w.c<QCheckBox>("CheckBox4")->isChecked(), row.pdf);
+        // The report's last step waits for the window thread to open it: until then the run is
+        // under way and nothing of the dialog can change.
+        w.dlg->Button2Click();
+        ASSERT_TRUE(w.dlg->Running());
+        EXPECT_TRUE(w.shown("Panel1"));
+        for (const char* input : {"Listbox1", "RadioButton6", "Button1", "Button2", "CheckBox4"})
+            EXPECT_FALSE(w.c<QWidget>(input)->isEnabled()) << input;
+        QTest::keyClick(w.dlg.get(), Qt::Key_Escape);
+        w.dlg->close();
+        EXPECT_TRUE(w.dlg->isVisible());
+        ASSERT_TRUE(waitUntil([&] { return !w.dlg->Running(); }));
+
+        EXPECT_TRUE(w.prompts.messages.empty());
+        EXPECT_EQ(w.dlg->LastOutcome(), ReportOutcome::Completed);
+        EXPECT_FALSE(w.dlg->isVisible());
+        ASSERT_EQ(w.shell.opened.size(), 1u);
+        EXPECT_EQ(w.shell.opened[0], w.dir / row.opened);
+        EXPECT_EQ(textfile::fileExists(w.dir / "Exceptions.pdf"), row.pdf);
+        const auto text = w.dir.readLines("Exceptions.txt");
+        ASSERT_GT(text.size(), 5u);
+        EXPECT_EQ(text[2], "Site Alpha");
+        EXPECT_EQ(text[4], row.range);
+        // Tuesday's rounds were walked, every other day has no shift.
+        EXPECT_NE(std::find(text.begin(), text.end(), "No Exceptions Found"), text.end());
+        EXPECT_TRUE(textfile::fileExists(w.dir / "Exceptions.csv"));
+    }
+}
+
+TEST(ReportsDialog, AnExceptionReportThatCannotBeMadeGivesItsMessageAndNoFile) {
+    struct Row {
+        const char* name;
+        QDate from;
+        QDate to;
+        const char* message;
+        std::function<void(DialogWorld&)> damage;
+    } rows[] = {
+        // The calendars' keys move a date without the range handler's click.
+        {"end before start", QDate(2011, 8, 9), QDate(2011, 8, 8), "before it starts", {}},
+        {"over 366 days", QDate(2010, 8, 8), QDate(2011, 8, 9), "longer than 366 days", {}},
+        {"366 days", QDate(2010, 8, 9), QDate(2011, 8, 9), nullptr, {}},
+        {"no checkpoints", QDate(2011, 8, 9), QDate(2011, 8, 9), "Alpha",
+         [](DialogWorld& w) {
+             w.dir.writeLines("Alpha/checkpt.lst",
+                              {"//Checkpoint list for Alpha", "", "", "//End of File"});
+         }},
+        // Deleted after the dialog listed it.
+        {"unknown site", QDate(2011, 8, 9), QDate(2011, 8, 9), "no site named \"Alpha\"",
+         [](DialogWorld& w) { w.ws.sites.erase(w.ws.sites.begin()); }},
+        // The run's file error reaches the window as a message.
+        {"report cannot be written", QDate(2011, 8, 9), QDate(2011, 8, 9), "Exceptions.txt",
+         [](DialogWorld& w) { w.dir.writeLines("Exceptions.txt/in the way", {"x"}); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogWorld w;
+        exceptionSite(w);
+        w.ws.messages.Set(42, "There are no checkpoints for");
+        w.dir.writeLines("Veltrona.ini", {"DefaultReport=4", "SecureReports=T"});
+        w.start();
+        w.show();
+        w.click("Button1");
+        w.c<QCalendarWidget>("MonthCalendar2")->setSelectedDate(row.to);
+        w.c<QCalendarWidget>("MonthCalendar1")->setSelectedDate(row.from);
+        if (row.damage)
+            row.damage(w);
+        ASSERT_TRUE(w.createOpen());
+        if (!row.message) {
+            EXPECT_TRUE(w.prompts.messages.empty());
+            EXPECT_EQ(w.dlg->LastOutcome(), ReportOutcome::Completed);
+            EXPECT_TRUE(textfile::fileExists(w.dir / "Exceptions.pdf"));
+            continue;
+        }
+        ASSERT_EQ(w.prompts.messages.size(), 1u);
+        EXPECT_NE(w.prompts.messages[0].find(row.message), std::string::npos)
+            << w.prompts.messages[0];
+        EXPECT_FALSE(anyExceptionsFile(w));
+        EXPECT_TRUE(w.shell.opened.empty());
+        EXPECT_NE(w.dlg->LastOutcome(), ReportOutcome::Completed);
+        EXPECT_TRUE(w.dlg->isVisible());
+        EXPECT_FALSE(w.shown("Panel1"));
+        EXPECT_TRUE(w.c<QWidget>("Button2")->isEnabled());
+    }
+}
+
+TEST(ReportsDialog, TheExceptionReportIsRememberedAsDefaultReport4) {
+    DialogWorld w;
+    w.dir.writeLines("Veltrona.ini", {"DefaultReport=2", "DayorNight=Night"});
+    w.start();
+    w.show();
+    w.click("RadioButton6");
+    w.dlg->hide();
+    EXPECT_EQ(w.dir.readLines("Veltrona.ini"),
+              (std::vector<std::string>{"DefaultReport=4", "DayorNight=Night"}));
+    const auto log = w.logLines();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("Default report type changed to 4"), std::string::npos) << log[0];
+
+    // The next start-up comes back to it, with its layout.
+    w.start();
+    w.show();
+    EXPECT_TRUE(w.c<QRadioButton>("RadioButton6")->isChecked());
+    EXPECT_FALSE(w.shown("RadioButton5"));
+    w.dlg->hide();
+    EXPECT_EQ(w.logLines().size(), 1u);
+}
+
 // --- Faults the dialog must not have ---------------------------------------------------------
 
 TEST(ReportsDialog, StoredReportsAreListedOnShowAndOnChangesNotOnEveryActivation) {
@@ -614,7 +840,9 @@ TEST(ReportsDialog, EveryLayoutShowsItsTextsWhole) {
                 {"overview_advanced", "RadioButton3", true},
                 {"clockinglist", "RadioButton2", false},
                 {"clockinglist_advanced", "RadioButton2", true},
-                {"bydownload", "RadioButton1", false}};
+                {"bydownload", "RadioButton1", false},
+                {"exceptions", "RadioButton6", false},
+                {"exceptions_advanced", "RadioButton6", true}};
     const QString shots = qEnvironmentVariable("VELTRONA_SCREENSHOT_DIR");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.state);
