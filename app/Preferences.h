@@ -34,7 +34,7 @@ struct PreferenceValues {
 // The Reports dialog's current choices, which become the stored defaults on OK.
 struct ReportDefaults {
     std::optional<int> siteIndex; // the selected site's index; nullopt: none selected
-    int reportType = 3;           // 1 by download, 2 clocking list, 3 overview
+    int reportType = 3;           // 1 by download, 2 clocking list, 3 overview, 4 exceptions
     bool nightShift = true;
 };
 
