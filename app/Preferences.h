@@ -35,7 +35,7 @@ struct PreferenceValues {
 // ReportDefaults: the reports' own struct of that name is linked into the same program.)
 struct ReportDialogChoices {
     std::optional<int> siteIndex; // the selected site's index; nullopt: none selected
-    int reportType = 3;           // 1 by download, 2 clocking list, 3 overview, 4 exception report
+    int reportType = 3;           // 1 by download, 2 clocking list, 3 overview, 4 exceptions
     bool nightShift = true;
 };
 

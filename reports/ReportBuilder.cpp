@@ -45,7 +45,8 @@ ReportBuilder::ReportBuilder(Workspace& ws, ReportHooks hooks) : ws_(ws), hooks_
 ReportOutcome ReportBuilder::CreateOpen(ReportRequest& request) {
     // Every run rewrites the same work file and scratch files, and events are processed while it
     // runs: a second press must not start another one.
-    if (running_)
+    // The exception report has its own maker; made here it would come out as a clocking list.
+    if (running_ || request.type == ReportType::Exceptions)
         return ReportOutcome::Refused;
     running_ = true;
     struct Reset {

@@ -26,6 +26,7 @@
 #include "platform/widgets/WinText.h"
 #include "processing/ProcessRawFile.h"
 #include "processing/Workspace.h"
+#include "processing/gui/WorkerRun.h"
 #include "processing/pdfprint.h"
 #include "sites/CheckpointTable.h"
 
@@ -562,15 +563,17 @@ bool TfrmMain::runWork(const std::function<void()>& work) {
 void TfrmMain::DoRaw() {
     Session& s = *session_;
     s.prompts.setBusyCursor(true);
-    try {
-        HandOverDownload(s.workspace, s.shared, s.failedPatrol);
-    } catch (...) {
-        s.prompts.setBusyCursor(false);
-        showProgress(false);
-        throw;
-    }
+    // The store and reports of a full baton take seconds: they run on a worker while the window
+    // keeps painting and the cycle waits for this call to return.
+    const std::string error = RunOffWindowThread(
+        s.workspace, [&s](Workspace& run) { HandOverDownload(run, s.shared, s.failedPatrol); });
     s.prompts.setBusyCursor(false);
     showProgress(false);
+    if (!error.empty()) {
+        // Raw.txt stays unprocessed; the next start or the close stores it.
+        s.prompts.showMessage(error);
+        return;
+    }
     emit downloadProcessed();
 }
 

@@ -2,7 +2,7 @@
 //   1. start-up in a working directory of 256 sites x 255 checkpoints, from showing the main
 //      window to the upload cycle's thread started;
 //   2. the longest gap between ticks of a 10 ms timer on the window thread while the virtual
-//      station downloads an eight-chip baton of 32,800 clockings and DoRaw stores and reports it
+//      station downloads a full eight-chip baton (32,752 clockings) and DoRaw stores and reports it
 //      into the 256 sites;
 //   3. the CPU the idle program uses (no baton; the cycle polling, the 1 s timer running).
 // Usage: window_bench [--fast] [--records N] [IDLE_SECONDS]
@@ -25,6 +25,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -37,8 +38,11 @@ namespace {
 
 constexpr int Sites = 256;
 constexpr int CheckpointsPerSite = 255;
-int Records = 32800;
+// A chip reports at most 4,095 blocks (its header and 4,094 clockings): a fill level of 32,768
+// bytes or more has the high byte 80 (hex), which the link reads as no usable chip.
+constexpr int MaxClockingsPerChip = 4094;
 constexpr int Chips = 8;
+int Records = Chips * MaxClockingsPerChip;
 
 std::string hex2(int v) {
     const char* digits = "0123456789ABCDEF";
@@ -78,7 +82,7 @@ std::uint8_t bcd(int v) {
     return static_cast<std::uint8_t>(v / 10 * 16 + v % 10);
 }
 
-// Eight chips of 4,100 clockings over the sites' checkpoints and ten days of August.
+// Eight chips of up to 4,094 clockings over the sites' checkpoints and ten days of August.
 VirtualBaton makeBaton() {
     VirtualBaton b;
     b.identity = "BRIN0001";
@@ -134,7 +138,7 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "--fast")
             fast = true;
         else if (std::string(argv[i]) == "--records" && i + 1 < argc)
-            Records = std::atoi(argv[++i]);
+            Records = std::clamp(std::atoi(argv[++i]) / Chips, 1, MaxClockingsPerChip) * Chips;
         else
             idleSeconds = std::atoi(argv[i]);
     }

@@ -31,9 +31,10 @@ struct ReportRunResult {
 // Runs a clocking list or an overview on a worker thread so the windows keep painting through a
 // year-long range. The worker works on its own copy of the workspace's values whose prompts and
 // shell hand every call to the window thread: message boxes and confirmations wait there for the
-// user, progress and status updates are posted. An upload left unprocessed in Raw.txt and the
-// unknown-checkpoints question run on the window thread with the real workspace while the worker
-// waits. The caller keeps the workspace and the dialog's inputs still until `onFinished` runs.
+// user, progress and status updates are posted. An upload left unprocessed in Raw.txt is stored
+// on the worker too; the unknown-checkpoints question runs on the window thread with the real
+// workspace while the worker waits. The caller keeps the workspace and the dialog's inputs still
+// until `onFinished` runs.
 // An exception report runs the same way.
 class ReportRun : public QObject {
     Q_OBJECT
@@ -59,8 +60,6 @@ private:
     Workspace& prepareRunWorkspace();
     void launch(std::function<ReportRunResult()> job);
     void finish(const ReportRunResult& result);
-    // Runs `f` on the window thread and waits for it (directly when already there).
-    void onWindowThread(const std::function<void()>& f);
 
     Workspace& ws_;
     std::unique_ptr<WindowThreadPrompts> prompts_;

@@ -385,6 +385,22 @@ TEST(CreateOpenTest, SecondPressWhileRunningIsRefused) {
     EXPECT_FALSE(builder.running());
 }
 
+TEST(CreateOpenTest, AnExceptionRequestIsRefusedNotMadeIntoAClockingList) {
+    ReportsWorld w;
+    w.site("Alpha", {{"00A1B2", "Gate"}});
+    w.dayFile("Alpha", "110809", {rec("00A1B2", "110809", "1200")});
+    int processedRuns = 0;
+    ReportBuilder builder(w.ws, {[&](const std::filesystem::path&) { ++processedRuns; }, {}, {}});
+    ReportRequest request;
+    request.site = "Alpha";
+    request.type = ReportType::Exceptions;
+    request.startDate = request.endDate = date(2011, 8, 9);
+
+    EXPECT_EQ(builder.CreateOpen(request), ReportOutcome::Refused);
+    EXPECT_EQ(processedRuns, 0);
+    EXPECT_FALSE(std::filesystem::exists(w.dir / "Raw.txt"));
+}
+
 class ByDownloadTest : public ::testing::Test {
 protected:
     ByDownloadTest() {

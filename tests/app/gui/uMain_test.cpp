@@ -4,6 +4,7 @@
 #include "app/gui/uMain.h"
 
 #include "app/gui/LedShape.h"
+#include "app/gui/PictureButton.h"
 #include "baton/RawUploadFile.h"
 #include "baton/gui/QtCycleHost.h"
 #include "platform/SerialPort.h"
@@ -299,6 +300,30 @@ TEST(TfrmMain, AWholeVirtualUploadSeenThroughTheWindow) {
     w.close();
     EXPECT_FALSE(w.cycleRunning());
     EXPECT_TRUE(rig.boxes.confirmations.empty()) << "nothing left to process";
+}
+
+TEST(TfrmMain, AStoreThatFailsShowsItsErrorAndKeepsTheDownloadForTheClose) {
+    MainRig rig;
+    TfrmMain w(rig.options());
+    QSignalSpy processed(&w, &TfrmMain::downloadProcessed);
+    startUp(w);
+    ASSERT_TRUE(w.startupCompleted());
+    // The site's day-file folder is gone and cannot be made: the store stops on its first write.
+    fs::remove_all(rig.dir / "Alpha" / "Raw");
+    rig.dir.writeLines("Alpha/Raw", {"not a folder"});
+    rig.station.placeBaton(LoadVirtualBatonFile(rig.dir / "baton.txt"));
+
+    ASSERT_TRUE(waitUntil([&] { return !rig.boxes.messages.empty(); })) << "no error shown";
+    EXPECT_EQ(processed.count(), 0);
+    EXPECT_NE(RawUploadFile::InWorkDir(rig.dir.path()).lastLine(), "Done");
+    EXPECT_FALSE(w.Panel1->isVisible());
+    EXPECT_TRUE(w.ReportsButton->isEnabled()) << "the window is usable again";
+
+    rig.station.removeBaton();
+    rig.boxes.confirmAnswers = {false};
+    w.close();
+    EXPECT_FALSE(w.cycleRunning());
+    EXPECT_EQ(rig.boxes.confirmations.size(), 1u) << "the close offers the download again";
 }
 
 TEST(SingleInstance, ASecondStartRaisesTheFirstAndAStaleLockDoesNotBlock) {
