@@ -4,7 +4,6 @@
 #include "app/gui/MainWindowDialogs.h"
 #include "app/gui/uMain.h"
 
-#include "app/gui/LedShape.h"
 #include "baton/RawUploadFile.h"
 #include "baton/gui/QtCycleHost.h"
 #include "platform/SerialPort.h"
@@ -23,8 +22,6 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
