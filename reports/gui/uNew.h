@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/RawFileGuard.h"
+#include "baton/RawFileGuard.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportRequest.h"
 

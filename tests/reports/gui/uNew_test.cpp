@@ -6,8 +6,8 @@
 #include "reports/gui/uNew.h"
 
 #include "app/Settings.h"
+#include "baton/RawFileGuard.h"
 #include "platform/TextFile.h"
-#include "reports/RawFileGuard.h"
 #include "reports/gui/ReportRun.h"
 #include "sites/CheckpointTable.h"
 #include "sites/SiteList.h"
