@@ -23,10 +23,8 @@
 #include "sites/gui/ufpsetup.h"
 #include "sites/gui/upoints.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QRadioButton>
 
 #include <filesystem>
 #include <functional>
@@ -39,21 +37,11 @@ namespace {
 // The Reports dialog's site, report type and shift as Preferences' OK compares them with the
 // stored defaults.
 std::optional<ReportDialogChoices> reportChoices(const TfrmNew& reports) {
-    const auto* site = reports.findChild<QComboBox*>("Listbox1");
-    if (!site)
-        return std::nullopt;
-    const auto checked = [&reports](const char* name) {
-        const auto* button = reports.findChild<QRadioButton*>(name);
-        return button && button->isChecked();
-    };
+    const ReportDefaults chosen = reports.Choices();
     ReportDialogChoices d;
-    if (site->currentIndex() >= 0)
-        d.siteIndex = site->currentIndex();
-    d.reportType = checked("RadioButton1")   ? 1
-                   : checked("RadioButton2") ? 2
-                   : checked("RadioButton6") ? 4
-                                             : 3;
-    d.nightShift = checked("RadioButton5");
+    d.siteIndex = chosen.siteIndex;
+    d.reportType = static_cast<int>(chosen.type);
+    d.nightShift = chosen.nightShift;
     return d;
 }
 

@@ -480,18 +480,22 @@ void TfrmNew::FormShow() {
     fillPatrolSeparatorList();
 }
 
+ReportDefaults TfrmNew::Choices() const {
+    ReportDefaults d;
+    if (Listbox1->currentIndex() >= 0)
+        d.siteIndex = Listbox1->currentIndex();
+    d.type = checkedType();
+    d.nightShift = RadioButton5->isChecked();
+    return d;
+}
+
 void TfrmNew::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     if (event->spontaneous() || Running())
         return;
     // Only the three report defaults are stored, and only those that changed.
     try {
-        ReportDefaults d;
-        if (Listbox1->currentIndex() >= 0)
-            d.siteIndex = Listbox1->currentIndex();
-        d.type = checkedType();
-        d.nightShift = RadioButton5->isChecked();
-        StoreReportDefaults(ws_, d);
+        StoreReportDefaults(ws_, Choices());
     } catch (const std::exception& e) {
         ws_.prompts.showMessage(e.what());
     }

@@ -2,6 +2,7 @@
 
 #include "baton/RawFileGuard.h"
 #include "reports/ReportBuilder.h"
+#include "reports/ReportDefaults.h"
 #include "reports/ReportRequest.h"
 
 #include <QDialog>
@@ -53,6 +54,8 @@ public:
     // The main window's "start-up has run" flag: the report-type handler does nothing before.
     void SetStartupComplete(bool done) { startupComplete_ = done; }
 
+    // The site, report type and shift as the dialog shows them now.
+    ReportDefaults Choices() const;
     // True while a clocking list, overview or exception report is being built.
     bool Running() const;
     // The last run's outcome (ReportOutcome::Refused before any run).
