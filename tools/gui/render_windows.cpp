@@ -2,19 +2,41 @@
 // can be looked at without a desktop:  render_windows OUTDIR
 // A window is added with one line in Shots below: a name and a function that builds it in the
 // state to show (the scene gives it a working directory copied from the demo and the language).
+// Dialogs are shown without exec(), so nothing waits for a user.
+#include "app/gui/uAbout.h"
+#include "app/gui/uLogfile.h"
 #include "app/gui/uMain.h"
+#include "app/gui/uPref.h"
 #include "baton/gui/QtCycleHost.h"
+#include "baton/gui/uDelay.h"
+#include "baton/gui/uIdNum.h"
+#include "baton/gui/uinpubox.h"
 #include "platform/SerialPort.h"
+#include "platform/virtual/FakeDownloader.h"
 #include "platform/virtual/RecordingPrompts.h"
 #include "platform/virtual/RecordingShell.h"
+#include "processing/Workspace.h"
+#include "processing/gui/uUnknownP.h"
+#include "reports/gui/uNew.h"
+#include "sites/gui/SiteListModel.h"
+#include "sites/gui/uSiteDel.h"
+#include "sites/gui/ufpsetup.h"
+#include "sites/gui/upoints.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QListView>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -25,6 +47,7 @@
 
 namespace fs = std::filesystem;
 using namespace veltrona;
+using gui::SiteListModel;
 
 namespace {
 
@@ -51,16 +74,23 @@ struct Scene {
     fs::path dir;
     RecordingPrompts boxes;
     RecordingShell shell;
-    std::vector<std::unique_ptr<QWidget>> keep;
+    // The About dialog's update check: answered only when a shot says so.
+    FakeDownloader downloader;
+    std::vector<std::unique_ptr<QObject>> keep;
 
     explicit Scene(const fs::path& source) {
         dir = fs::temp_directory_path() / ("veltrona-shots-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::copy(source / "demo", dir, fs::copy_options::recursive);
+        // What the demo-dir target puts beside the demo: the language and the logos.
         fs::copy_file(source / "app" / "English.lng", dir / "English.lng");
+        for (const char* logo : {"logo.gif", "logobig.gif"})
+            fs::copy_file(source / "app" / "resources" / logo, dir / logo);
     }
     ~Scene() {
-        keep.clear();
+        // Latest first: a dialog goes before the main window whose workspace it uses.
+        while (!keep.empty())
+            keep.pop_back();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -84,7 +114,71 @@ struct Scene {
         }
         return p;
     }
+
+    template <typename T> T* own(std::unique_ptr<T> object) {
+        T* p = object.get();
+        keep.push_back(std::move(object));
+        return p;
+    }
+
+    // The site list every site dialog shares, over the started main window's sites.
+    SiteListModel& siteModel(gui::TfrmMain* w) {
+        if (!sites)
+            sites = own(std::make_unique<SiteListModel>(w->workspace().sites));
+        return *sites;
+    }
+
+    // The demo's Raw.txt stored as the Import menu item does: the sites get a stored download
+    // and the month's log a line.
+    void importDemoDownload(gui::TfrmMain* w) {
+        w->Import1Click();
+        settle();
+    }
+
+    SiteListModel* sites = nullptr;
 };
+
+int siteIndex(const Workspace& ws, const std::string& name) {
+    const auto it = std::find(ws.sites.begin(), ws.sites.end(), name);
+    return it == ws.sites.end() ? 0 : static_cast<int>(it - ws.sites.begin());
+}
+
+// Clicks a control where the user would: near its left edge, where a radio button takes clicks.
+void click(QWidget* window, const char* name) {
+    QCoreApplication::processEvents();
+    auto* target = window->findChild<QWidget*>(QString::fromLatin1(name));
+    if (!target) {
+        std::cerr << "no control " << name << "\n";
+        return;
+    }
+    QTest::mouseClick(target, Qt::LeftButton, {},
+                      QPoint(std::min(8, target->width() / 2), target->height() / 2));
+    QCoreApplication::processEvents();
+}
+
+// The Reports dialog as the main window's start-up leaves it, showing the report type whose radio
+// button is `type`, in the advanced layout or not.
+QWidget* reports(Scene& s, const char* type, bool advanced, bool withDownload = false) {
+    auto* w = s.mainWindow();
+    if (withDownload)
+        s.importDemoDownload(w);
+    Workspace& ws = w->workspace();
+    auto* dlg = s.own(std::make_unique<gui::TfrmNew>(ws, w->rawFileGuard()));
+    dlg->FillSites();
+    dlg->RestoreDefaults();
+    dlg->SetStartupComplete(true);
+    dlg->show();
+    if (withDownload) {
+        auto* site = dlg->findChild<QComboBox*>(QStringLiteral("Listbox1"));
+        const int alpha = site->findText(QStringLiteral("Alpha"));
+        site->setCurrentIndex(std::max(alpha, 0));
+        emit site->activated(site->currentIndex());
+    }
+    if (advanced)
+        click(dlg, "Button1");
+    click(dlg, type);
+    return dlg;
+}
 
 // The main window as the upload cycle shows a baton on the station.
 void showBaton(gui::TfrmMain* w, bool clockMismatch, bool empty) {
@@ -104,6 +198,22 @@ void showBaton(gui::TfrmMain* w, bool clockMismatch, bool empty) {
     h.setPortNotice("");
 }
 
+// The failed patrol setup on its tab `tab` with the first site clicked, ready for Ok.
+QWidget* failedPatrolSetup(Scene& s, int tab) {
+    auto* w = s.mainWindow();
+    auto* fp = s.own(
+        std::make_unique<gui::TfrmFPSetup>(w->workspace(), s.siteModel(w), w->failedPatrol()));
+    fp->show();
+    s.settle();
+    if (auto* tabs = fp->findChild<QTabBar*>(QStringLiteral("TabControl1")))
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    if (auto* list = fp->findChild<QListView*>(QStringLiteral("ListBox1"))) {
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    }
+    return fp;
+}
+
 struct Shot {
     const char* name;
     std::function<QWidget*(Scene&)> build;
@@ -111,9 +221,16 @@ struct Shot {
 };
 
 const Shot Shots[] = {
-    {"main-before-startup", [](Scene& s) { return s.mainWindow(false); }, false},
-    {"main-idle", [](Scene& s) { return s.mainWindow(); }},
-    {"main-downloading",
+    {"TfrmMain-before-startup", [](Scene& s) { return s.mainWindow(false); }, false},
+    {"TfrmMain",
+     [](Scene& s) {
+         auto* w = s.mainWindow();
+         // A second on, as the user first sees it: the cycle's status in place of the start-up's.
+         s.settle(1100);
+         w->Timer2Timer();
+         return w;
+     }},
+    {"TfrmMain-downloading",
      [](Scene& s) {
          auto* w = s.mainWindow();
          showBaton(w, false, false);
@@ -122,7 +239,7 @@ const Shot Shots[] = {
          w->lblStatus->setText(QStringLiteral("Downloading Data 2"));
          return w;
      }},
-    {"main-clock-warning-empty-baton",
+    {"TfrmMain-clock-warning-empty-baton",
      [](Scene& s) {
          auto* w = s.mainWindow();
          showBaton(w, true, true);
@@ -131,7 +248,7 @@ const Shot Shots[] = {
          w->lblStatus->setText(QStringLiteral("Communicating with Veltrona"));
          return w;
      }},
-    {"main-port-permission",
+    {"TfrmMain-port-permission",
      [](Scene& s) {
          auto* w = s.mainWindow();
          w->cycleHost().setPortNotice(
@@ -139,19 +256,103 @@ const Shot Shots[] = {
          w->Timer2Timer();
          return w;
      }},
-    {"main-key-sequence",
+    {"TfrmMain-key-sequence",
      [](Scene& s) {
          auto* w = s.mainWindow();
          for (const char* k = gui::ServiceKeys::Sequence; *k; ++k)
              w->FormKeyPress(*k);
          return w;
      }},
-    {"main-menus-and-trace",
+    {"TfrmMain-menus-and-trace",
      [](Scene& s) {
          auto* w = s.mainWindow();
          w->FormKeyPress(gui::ServiceKeys::Menu);
          w->FormKeyPress(gui::ServiceKeys::Trace);
          return w;
+     }},
+    {"TfrmNew", [](Scene& s) { return reports(s, "RadioButton3", false); }},
+    {"TfrmNew-overview", [](Scene& s) { return reports(s, "RadioButton3", true); }},
+    {"TfrmNew-list-simple", [](Scene& s) { return reports(s, "RadioButton2", false); }},
+    {"TfrmNew-list", [](Scene& s) { return reports(s, "RadioButton2", true); }},
+    {"TfrmNew-download", [](Scene& s) { return reports(s, "RadioButton1", false, true); }},
+    {"TfrmNew-exceptions-simple", [](Scene& s) { return reports(s, "RadioButton6", false); }},
+    {"TfrmNew-exceptions", [](Scene& s) { return reports(s, "RadioButton6", true); }},
+    {"TfrmPref",
+     [](Scene& s) {
+         auto* w = s.mainWindow();
+         s.importDemoDownload(w); // its baton joins the baton list
+         auto* pref = s.own(std::make_unique<gui::TfrmPref>(w->workspace()));
+         pref->FormShow();
+         return pref;
+     }},
+    {"TfrmAbout",
+     [](Scene& s) {
+         auto* w = s.mainWindow();
+         return s.own(std::make_unique<gui::TfrmAbout>(w->workspace(), s.downloader));
+     }},
+    {"TfrmAbout-check",
+     [](Scene& s) {
+         auto* w = s.mainWindow();
+         auto* about = s.own(std::make_unique<gui::TfrmAbout>(w->workspace(), s.downloader));
+         about->show();
+         s.settle();
+         click(about, "Button2");
+         // The update server stays silent until its time-out: the check reports it and goes on.
+         if (s.downloader.running())
+             s.downloader.finish(std::nullopt);
+         return about;
+     }},
+    {"TfrmLogFile",
+     [](Scene& s) {
+         auto* w = s.mainWindow();
+         s.importDemoDownload(w);
+         auto* log = s.own(std::make_unique<gui::TfrmLogFile>(w->workspace()));
+         log->show();
+         s.settle();
+         // The latest month shown.
+         auto* months = log->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+         if (months && months->topLevelItemCount() > 0) {
+             QTreeWidgetItem* last = months->topLevelItem(months->topLevelItemCount() - 1);
+             QTest::mouseClick(months->viewport(), Qt::LeftButton, {},
+                               months->visualItemRect(last).center());
+         }
+         return log;
+     }},
+    {"TfrmDelay",
+     [](Scene& s) {
+         auto* w = s.mainWindow();
+         return s.own(std::make_unique<gui::TfrmDelay>(w->workspace()));
+     }},
+    {"TfrmIdNum",
+     [](Scene& s) {
+         auto* w = s.mainWindow();
+         return s.own(std::make_unique<gui::TfrmIdNum>(w->workspace(), w->cycleShared()));
+     }},
+    {"TfrmInputBox",
+     [](Scene& s) {
+         auto* w = s.mainWindow();
+         return s.own(std::make_unique<gui::TfrmInputBox>(w->workspace().captions));
+     }},
+    {"Tfrmpoints",
+     [](Scene& s) {
+         auto* w = s.mainWindow();
+         Workspace& ws = w->workspace();
+         auto* points =
+             s.own(std::make_unique<gui::Tfrmpoints>(ws, s.siteModel(w), w->failedPatrol()));
+         points->selectSite(siteIndex(ws, "Alpha"));
+         return points;
+     }},
+    {"TfrmSiteDel",
+     [](Scene& s) {
+         auto* w = s.mainWindow();
+         return s.own(std::make_unique<gui::TfrmSiteDel>(w->workspace()));
+     }},
+    {"TfrmFPSetup", [](Scene& s) { return failedPatrolSetup(s, 0); }},
+    {"TfrmFPSetup-multiple", [](Scene& s) { return failedPatrolSetup(s, 1); }},
+    {"TfrmUnknownP",
+     [](Scene& s) {
+         auto* w = s.mainWindow();
+         return s.own(std::make_unique<gui::TfrmUnknownP>(w->workspace(), s.siteModel(w)));
      }},
 };
 
