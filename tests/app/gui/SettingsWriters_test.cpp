@@ -102,8 +102,9 @@ TEST_F(SettingsWriters, NoWriterUndoesAnother) {
                                                 "GenerateFrequencyReport=F", "ReportHeader=Acme"};
         EXPECT_EQ(world.dir.readLines("Veltrona.ini"), expected);
         // Read back after Preferences' OK (when it came last) or set by the port dialog.
-        if (s.steps.back() == PreferencesOk)
+        if (s.steps.back() == PreferencesOk) {
             EXPECT_EQ(world.ws.settings.commPort, s.commPort.substr(9));
+        }
         EXPECT_FALSE(world.ws.settings.generateFrequencyReport);
     }
 }
