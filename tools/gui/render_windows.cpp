@@ -214,6 +214,24 @@ QWidget* failedPatrolSetup(Scene& s, int tab) {
     return fp;
 }
 
+// The checkpoint editor on the demo's Alpha site; with `singleBaton`, that failed patrol unit
+// chosen, which cannot take the demo's settings: the editor marks them red and offers to correct.
+QWidget* checkpointEditor(Scene& s, bool singleBaton) {
+    auto* w = s.mainWindow();
+    Workspace& ws = w->workspace();
+    auto* points = s.own(std::make_unique<gui::Tfrmpoints>(ws, s.siteModel(w), w->failedPatrol()));
+    points->selectSite(siteIndex(ws, "Alpha"));
+    if (singleBaton) {
+        points->show(); // a showing reads the site again
+        s.settle();
+        if (auto* unit = points->findChild<QComboBox*>(QStringLiteral("ComboBox2"))) {
+            unit->setCurrentIndex(1);
+            emit unit->activated(1);
+        }
+    }
+    return points;
+}
+
 struct Shot {
     const char* name;
     std::function<QWidget*(Scene&)> build;
@@ -333,15 +351,8 @@ const Shot Shots[] = {
          auto* w = s.mainWindow();
          return s.own(std::make_unique<gui::TfrmInputBox>(w->workspace().captions));
      }},
-    {"Tfrmpoints",
-     [](Scene& s) {
-         auto* w = s.mainWindow();
-         Workspace& ws = w->workspace();
-         auto* points =
-             s.own(std::make_unique<gui::Tfrmpoints>(ws, s.siteModel(w), w->failedPatrol()));
-         points->selectSite(siteIndex(ws, "Alpha"));
-         return points;
-     }},
+    {"Tfrmpoints", [](Scene& s) { return checkpointEditor(s, false); }},
+    {"Tfrmpoints-warning", [](Scene& s) { return checkpointEditor(s, true); }},
     {"TfrmSiteDel",
      [](Scene& s) {
          auto* w = s.mainWindow();
