@@ -168,8 +168,8 @@ QWidget* reports(Scene& s, const char* type, bool advanced, bool withDownload = 
     dlg->RestoreDefaults();
     dlg->SetStartupComplete(true);
     dlg->show();
-    if (withDownload) {
-        auto* site = dlg->findChild<QComboBox*>(QStringLiteral("Listbox1"));
+    auto* site = dlg->findChild<QComboBox*>(QStringLiteral("Listbox1"));
+    if (withDownload && site) {
         const int alpha = site->findText(QStringLiteral("Alpha"));
         site->setCurrentIndex(std::max(alpha, 0));
         emit site->activated(site->currentIndex());
