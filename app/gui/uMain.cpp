@@ -47,6 +47,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -582,15 +583,31 @@ static bool downloadInProgress(QtCycleHost& host) {
     return host.working() || host.indicators().led == IndicatorColour::Lime;
 }
 
+// Processes `file` on a worker while the window keeps painting. Raw.txt is held meanwhile, so a
+// baton placed now waits before its download rewrites the file. False when it was not processed
+// (a download has the file, or an error was shown).
+bool TfrmMain::processFile(const fs::path& file) {
+    Session& s = *session_;
+    RawFileGuard::Hold hold = s.rawFile.tryAcquire(RawFileGuard::Holder::Report);
+    if (!hold)
+        return false;
+    bool processed = false;
+    runWork([&] {
+        const std::string error =
+            RunOffWindowThread(s.workspace, [&file](Workspace& run) { ProcessRawFile(run, file); });
+        if (!error.empty())
+            throw std::runtime_error(error);
+        processed = true;
+    });
+    return processed;
+}
+
 void TfrmMain::Import1Click() {
     Session& s = *session_;
     if (!startupDone_ || downloadInProgress(s.host))
         return;
-    runWork([&] {
-        const fs::path raw = RawUploadFile::InWorkDir(s.workspace.workDir).path();
-        ProcessRawFile(s.workspace, raw);
+    if (processFile(RawUploadFile::InWorkDir(s.workspace.workDir).path()))
         AppendActionLog(s.workspace.workDir, s.workspace.clock, "unknown", "Raw.txt imported");
-    });
 }
 
 void TfrmMain::OpenFileKey() {
@@ -613,8 +630,7 @@ void TfrmMain::OpenFileKey() {
     }
     if (!file)
         return;
-    const fs::path chosen = file->is_absolute() ? *file : s.workspace.workDir / *file;
-    runWork([&] { ProcessRawFile(s.workspace, chosen); });
+    processFile(file->is_absolute() ? *file : s.workspace.workDir / *file);
 }
 
 void TfrmMain::toggleMenus() {

@@ -144,6 +144,7 @@ private:
     bool FormClose();
     // Runs window work that may process a download: refused while another runs, errors shown.
     bool runWork(const std::function<void()>& work);
+    bool processFile(const std::filesystem::path& file);
     void mainTrace(const std::string& text);
     void appendTrace(const QString& line);
     void toggleMenus();

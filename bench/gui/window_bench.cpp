@@ -2,13 +2,16 @@
 //   1. start-up in a working directory of 256 sites x 255 checkpoints, from showing the main
 //      window to the upload cycle's thread started;
 //   2. the longest gap between ticks of a 10 ms timer on the window thread while the virtual
-//      station downloads a full eight-chip baton (32,752 clockings) and DoRaw stores and reports it
-//      into the 256 sites;
-//   3. the CPU the idle program uses (no baton; the cycle polling, the 1 s timer running).
+//      station downloads a baton and DoRaw stores and reports it into the 256 sites;
+//   3. the same gap while DoRaw stores and reports a full eight-chip baton (32,752 clockings, the
+//      most eight chips can report) into the 256 sites, handed over as the cycle hands it over;
+//   4. the CPU the idle program uses (no baton; the cycle polling, the 1 s timer running).
 // Usage: window_bench [--fast] [--records N] [IDLE_SECONDS]
-//   The download runs at the line's real speed (9600 baud, about 8 minutes); --fast lets the
-//   virtual line deliver its bytes at once, which floods the window with indicator updates.
+//   Step 2 downloads N clockings (default 2,048) at the line's real speed; --records 32752 is a
+//   full baton, which takes the cycle 20 minutes or more. --fast lets the virtual line deliver
+//   its bytes at once, which floods the window with indicator updates.
 #include "app/gui/uMain.h"
+#include "baton/RawUploadFile.h"
 #include "baton/gui/QtCycleHost.h"
 #include "platform/SerialPort.h"
 #include "platform/qt/SystemClock.h"
@@ -26,10 +29,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace veltrona;
@@ -42,7 +48,7 @@ constexpr int CheckpointsPerSite = 255;
 // bytes or more has the high byte 80 (hex), which the link reads as no usable chip.
 constexpr int MaxClockingsPerChip = 4094;
 constexpr int Chips = 8;
-int Records = Chips * MaxClockingsPerChip;
+int Records = 2048;
 
 std::string hex2(int v) {
     const char* digits = "0123456789ABCDEF";
@@ -82,24 +88,66 @@ std::uint8_t bcd(int v) {
     return static_cast<std::uint8_t>(v / 10 * 16 + v % 10);
 }
 
-// Eight chips of up to 4,094 clockings over the sites' checkpoints and ten days of August.
-VirtualBaton makeBaton() {
+// The clocking blocks of `records` clockings over the sites' checkpoints and ten days of August.
+std::vector<std::array<std::uint8_t, 8>> clockings(int records) {
+    std::vector<std::array<std::uint8_t, 8>> out;
+    for (int k = 0; k < records; ++k) {
+        const int site = k % Sites;
+        const int point = (k / Sites) % CheckpointsPerSite;
+        const int minutes = k % (10 * 24 * 60);
+        out.push_back({0x00, static_cast<std::uint8_t>(site), static_cast<std::uint8_t>(point),
+                       0x08, bcd(1 + minutes / (24 * 60)), bcd(minutes / 60 % 24),
+                       bcd(minutes % 60), 0});
+    }
+    return out;
+}
+
+// Eight chips sharing `records` clockings, each after its header block.
+VirtualBaton makeBaton(int records) {
     VirtualBaton b;
     b.identity = "BRIN0001";
-    int k = 0;
+    const auto blocks = clockings(records);
+    const std::size_t perChip = blocks.size() / Chips;
     for (int chip = 0; chip < Chips; ++chip) {
         VirtualChip& c = b.chips[chip * 2];
-        for (int i = 0; i < Records / Chips; ++i, ++k) {
-            const int site = k % Sites;
-            const int point = (k / Sites) % CheckpointsPerSite;
-            const int minutes = k % (10 * 24 * 60);
-            c.blocks.push_back(
-                {0x00, static_cast<std::uint8_t>(site), static_cast<std::uint8_t>(point), 0x08,
-                 bcd(1 + minutes / (24 * 60)), bcd(minutes / 60 % 24), bcd(minutes % 60), 0});
-        }
-        c.fillLevel = 8 * (static_cast<int>(c.blocks.size()) + 1);
+        c.blocks.push_back({});
+        const auto first = blocks.begin() + static_cast<std::ptrdiff_t>(perChip * chip);
+        c.blocks.insert(c.blocks.end(), first, first + static_cast<std::ptrdiff_t>(perChip));
+        c.fillLevel = 8 * static_cast<int>(c.blocks.size());
     }
     return b;
+}
+
+// The longest gap between ticks of a 10 ms timer on the window thread while `work` runs, and
+// while Panel1 shows (the window processing a download).
+struct Gaps {
+    qint64 outside = 0;
+    qint64 processing = 0;
+    bool processingSeen = false;
+};
+
+template <typename Work> Gaps measureGaps(gui::TfrmMain& w, Work&& work) {
+    Gaps g;
+    QElapsedTimer tick;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    bool lastProcessing = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 gap = tick.restart();
+        const bool processing = w.Panel1->isVisible();
+        if (processing || lastProcessing) {
+            g.processing = std::max(g.processing, gap);
+            g.processingSeen = true;
+        } else {
+            g.outside = std::max(g.outside, gap);
+        }
+        lastProcessing = processing;
+    });
+    tick.start();
+    timer.start(10);
+    work();
+    timer.stop();
+    return g;
 }
 
 class StationPort : public SerialPort {
@@ -175,48 +223,58 @@ int main(int argc, char** argv) {
     if (!w.startupCompleted())
         return 1;
 
-    // 2. A full baton: the gaps between 10 ms ticks on the window thread.
+    // 2. A download through the cycle, then its DoRaw.
     QTest::qWait(1500); // past the cable search
-    qint64 maxDownloadGap = 0, maxProcessingGap = 0;
-    bool processingSeen = false;
-    QElapsedTimer tick;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    bool lastProcessing = false;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const qint64 gap = tick.restart();
-        const bool processing = w.Panel1->isVisible();
-        if (processing || lastProcessing) {
-            maxProcessingGap = std::max(maxProcessingGap, gap);
-            processingSeen = true;
-        } else {
-            maxDownloadGap = std::max(maxDownloadGap, gap);
-        }
-        lastProcessing = processing;
-    });
     bool processed = false;
     QObject::connect(&w, &gui::TfrmMain::downloadProcessed, [&] { processed = true; });
-    tick.start();
-    timer.start(10);
     QElapsedTimer whole;
     whole.start();
-    station.placeBaton(makeBaton());
-    while (!processed)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    timer.stop();
-    std::printf("full baton, %d clockings in %d chips (%s line), stored and reported into %d "
+    const Gaps download = measureGaps(w, [&] {
+        station.placeBaton(makeBaton(Records));
+        while (!processed)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    });
+    std::printf("download of %d clockings in %d chips (%s line), stored and reported into %d "
                 "sites: %.1f s\n",
                 Records, Chips, fast ? "instant" : "9600 baud", Sites,
                 static_cast<double>(whole.elapsed()) / 1000.0);
     std::printf("  longest 10 ms timer gap on the window thread while downloading: %lld ms\n",
-                static_cast<long long>(maxDownloadGap));
+                static_cast<long long>(download.outside));
     std::printf("  longest 10 ms timer gap while DoRaw stored and reported:        %lld ms%s "
                 "(target < 100 ms)\n",
-                static_cast<long long>(maxProcessingGap), processingSeen ? "" : " (not seen)");
-
-    // 3. Idle.
+                static_cast<long long>(download.processing),
+                download.processingSeen ? "" : " (not seen)");
     station.removeBaton();
-    QTest::qWait(3000);
+    QTest::qWait(1500);
+
+    // 3. A full baton's Raw.txt handed to the window as the cycle hands it over.
+    {
+        const int full = Chips * MaxClockingsPerChip;
+        RawUploadFile raw = RawUploadFile::InWorkDir(dir);
+        raw.start("Id : BRIN0001");
+        std::ofstream out(raw.path(), std::ios::binary | std::ios::app);
+        int pkt = 1;
+        for (const auto& block : clockings(full))
+            out << ClockingLine(block, ++pkt, clock.now()) << "\r\n";
+        out.close();
+        processed = false;
+        whole.restart();
+        const Gaps store = measureGaps(w, [&] {
+            std::thread cycleSide([&w] { w.cycleHost().DoRaw(); });
+            while (!processed)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            cycleSide.join();
+        });
+        std::printf("full baton, %d clockings, stored and reported into %d sites: %.1f s\n", full,
+                    Sites, static_cast<double>(whole.elapsed()) / 1000.0);
+        std::printf("  longest 10 ms timer gap while DoRaw stored and reported:        %lld ms%s "
+                    "(target < 100 ms)\n",
+                    static_cast<long long>(store.processing),
+                    store.processingSeen ? "" : " (not seen)");
+    }
+
+    // 4. Idle.
+    QTest::qWait(1500);
     const double cpu0 = cpuSeconds();
     QElapsedTimer idle;
     idle.start();

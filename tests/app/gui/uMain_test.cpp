@@ -5,6 +5,7 @@
 
 #include "app/gui/LedShape.h"
 #include "app/gui/PictureButton.h"
+#include "baton/RawFileGuard.h"
 #include "baton/RawUploadFile.h"
 #include "baton/gui/QtCycleHost.h"
 #include "platform/SerialPort.h"
@@ -220,6 +221,28 @@ TEST(TfrmMain, ServiceKeys) {
     QTest::keyClick(&w, ServiceKeys::OpenFile);
     EXPECT_EQ(rig.fileDialogs, 1);
     EXPECT_EQ(RawUploadFile(rig.dir / "upload.txt").lastLine(), "Done");
+    EXPECT_TRUE(rig.boxes.messages.empty()) << rig.boxes.messages.front();
+    w.close();
+}
+
+TEST(TfrmMain, ImportAndTheOpenFileKeyLeaveRawTxtAloneWhileADownloadHoldsIt) {
+    MainRig rig;
+    TfrmMain w(rig.options());
+    startUp(w);
+    ASSERT_TRUE(w.startupCompleted());
+    const std::vector<std::string> upload = {"Id : Brin0042", "00000000A1B2260808220400"};
+    rig.dir.writeLines("Raw.txt", upload);
+    rig.chosenFiles = {rig.dir / "Raw.txt"};
+    {
+        RawFileGuard::Hold download = w.rawFileGuard().tryAcquire(RawFileGuard::Holder::Download);
+        ASSERT_TRUE(download);
+        w.Import1Click();
+        QTest::keyClick(&w, ServiceKeys::OpenFile);
+        EXPECT_EQ(rig.dir.readLines("Raw.txt"), upload) << "processed under the download";
+    }
+    w.Import1Click();
+    EXPECT_EQ(RawUploadFile::InWorkDir(rig.dir.path()).lastLine(), "Done");
+    EXPECT_EQ(w.rawFileGuard().holder(), RawFileGuard::Holder::None);
     EXPECT_TRUE(rig.boxes.messages.empty()) << rig.boxes.messages.front();
     w.close();
 }
