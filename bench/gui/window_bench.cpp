@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -278,7 +279,12 @@ int main(int argc, char** argv) {
     const double cpu0 = cpuSeconds();
     QElapsedTimer idle;
     idle.start();
-    QTest::qWait(idleSeconds * 1000);
+    {
+        // The program's own event loop: QTest::qWait would wake every 10 ms and count itself.
+        QEventLoop loop;
+        QTimer::singleShot(idleSeconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     const double wall = static_cast<double>(idle.elapsed()) / 1000.0;
     const double cpu = cpuSeconds() - cpu0;
     std::printf("idle program (no baton, 1 s timer): %.1f s, CPU %.3f s = %.2f %% of one core "

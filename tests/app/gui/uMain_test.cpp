@@ -155,6 +155,24 @@ TEST(TfrmMain, AFailedInstallationCheckStartsNoThreadAndCreatesNoSite) {
     EXPECT_TRUE(rig.station.receivedFrames().empty()) << "no port was searched";
 }
 
+TEST(TfrmMain, AFileErrorDuringStartUpIsShownOnceAndEndsTheProgram) {
+    MainRig rig;
+    // A settings file that cannot be read: a folder of that name.
+    fs::remove(rig.dir / "Veltrona.ini");
+    fs::create_directories(rig.dir / "Veltrona.ini");
+    TfrmMain w(rig.options());
+    w.show();
+    ASSERT_TRUE(waitUntil([&] { return w.startupBegun() && !w.isVisible(); }));
+    // The message box re-activates the window; start-up does not run again.
+    w.activateWindow();
+    QTest::qWait(50);
+    ASSERT_EQ(rig.boxes.messages.size(), 1u);
+    EXPECT_NE(rig.boxes.messages[0].find("Veltrona.ini"), std::string::npos)
+        << rig.boxes.messages[0];
+    EXPECT_FALSE(w.startupCompleted());
+    EXPECT_FALSE(w.cycleRunning());
+}
+
 TEST(TfrmMain, KeySequenceShowsTheYellowLabelsAndAnyOtherKeyBringsTheStatusBack) {
     MainRig rig;
     TfrmMain w(rig.options());
