@@ -22,6 +22,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -131,6 +132,8 @@ struct Program {
                 return;
             driven = true;
             poll.stop();
+            // Clicks land where the controls are only once the dialog is laid out and shown.
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg));
             drive(*dlg);
             if (dlg->isVisible())
                 dlg->reject();
@@ -150,8 +153,13 @@ template <class W> W* control(QWidget& dlg, const char* name) {
 
 void click(QWidget& dlg, const char* name) {
     QWidget* w = control<QWidget>(dlg, name);
+    // A user clicks what is shown and enabled; the end of an earlier run may still be on its way.
+    EXPECT_TRUE(waitUntil([w] { return w->isVisible() && w->isEnabled(); })) << name;
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(std::min(8, w->width() / 2), w->height() / 2));
     QCoreApplication::processEvents();
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        EXPECT_TRUE(radio->isChecked()) << name << " was not chosen by the click";
+    }
 }
 
 // The range 8 August 00:00 to 9 August 23:59: both nights of the demo baton's clockings.
