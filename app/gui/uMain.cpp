@@ -34,6 +34,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -254,6 +255,7 @@ void TfrmMain::buildControls() {
     // Room for a second line: a port problem is said in full.
     lblStatus->setWordWrap(true);
     lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    statusFont_ = lblStatus->font();
     Gauge1 = new QProgressBar(GroupBox3);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->setGeometry(8, 40, 391, 7);
@@ -424,8 +426,7 @@ void TfrmMain::FormActivate() {
         StartupHooks steps;
         steps.defaultsLoaded = [this](Workspace&) {
             lblDateTime->setText(dateTimeText());
-            lblStatus->setText(
-                QStringLiteral("Initializing please wait  (Checking MD5 checksums)"));
+            showStatus(QStringLiteral("Initializing please wait  (Checking MD5 checksums)"));
         };
         steps.installCheck = hooks.installCheck;
         steps.uploadCycleFollows = true;
@@ -506,7 +507,7 @@ void TfrmMain::Timer2Timer() {
     const std::string notice = session_->host.portNotice();
     if (!notice.empty())
         status = notice;
-    lblStatus->setText(toQt(status));
+    showStatus(toQt(status));
     lblDateTime->setText(dateTimeText());
     setFontColour(lblDateTime,
                   session_->failedPatrol.Pending() ? IndicatorColour::Red : IndicatorColour::Blue);
@@ -732,7 +733,22 @@ void TfrmMain::setLed(IndicatorColour colour) {
 
 void TfrmMain::setStatusText(const std::string& text) {
     session_->host.SetStatusText(text);
-    lblStatus->setText(toQt(text));
+    showStatus(toQt(text));
+}
+
+// A status that needs more than the label's two lines (a port notice naming a long device) is
+// set in a smaller type rather than run into the gauge.
+void TfrmMain::showStatus(const QString& text) {
+    if (lblStatus->text() == text)
+        return;
+    lblStatus->setText(text);
+    QFont font = statusFont_;
+    const int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+    while (font.pointSizeF() > 6.0 &&
+           QFontMetrics(font).boundingRect(lblStatus->contentsRect(), flags, text).height() >
+               lblStatus->contentsRect().height())
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    lblStatus->setFont(font);
 }
 
 bool TfrmMain::FormClose() {

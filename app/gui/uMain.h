@@ -4,6 +4,7 @@
 #include "platform/widgets/WidgetPrompts.h"
 #include "sites/FailedPatrolProgramme.h"
 
+#include <QFont>
 #include <QMainWindow>
 
 #include <filesystem>
@@ -147,6 +148,7 @@ private:
     bool processFile(const std::filesystem::path& file);
     void mainTrace(const std::string& text);
     void appendTrace(const QString& line);
+    void showStatus(const QString& text);
     void toggleMenus();
     void toggleTrace();
     void openDialog(const std::function<void()>& hook);
@@ -166,6 +168,7 @@ private:
     bool closeRequested_ = false;
     int keySequencePos_ = 1;
     bool menusVisible_ = false;
+    QFont statusFont_; // the status line's own type, before a long text shrinks it
 
 public:
     // Controls, named as the window's captions are stored.
