@@ -103,7 +103,7 @@ std::vector<std::array<std::uint8_t, 8>> clockings(int records) {
     return out;
 }
 
-// Eight chips sharing `records` clockings, each after its header block.
+// Eight chips sharing `records` clockings, each after the header block a chip starts with.
 VirtualBaton makeBaton(int records) {
     VirtualBaton b;
     b.identity = "BRIN0001";
@@ -111,12 +111,25 @@ VirtualBaton makeBaton(int records) {
     const std::size_t perChip = blocks.size() / Chips;
     for (int chip = 0; chip < Chips; ++chip) {
         VirtualChip& c = b.chips[chip * 2];
-        c.blocks.push_back({});
         const auto first = blocks.begin() + static_cast<std::ptrdiff_t>(perChip * chip);
         c.blocks.insert(c.blocks.end(), first, first + static_cast<std::ptrdiff_t>(perChip));
         c.fillLevel = 8 * static_cast<int>(c.blocks.size());
     }
     return b;
+}
+
+// Runs the window thread's event loop until `done` is set by one of its events; a loop of
+// processEvents would keep a core busy and slow the work it waits for.
+void waitFor(const bool& done) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done)
+            loop.quit();
+    });
+    check.start(50);
+    if (!done)
+        loop.exec();
 }
 
 // The longest gap between ticks of a 10 ms timer on the window thread while `work` runs, and
@@ -232,8 +245,7 @@ int main(int argc, char** argv) {
     whole.start();
     const Gaps download = measureGaps(w, [&] {
         station.placeBaton(makeBaton(Records));
-        while (!processed)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        waitFor(processed);
     });
     std::printf("download of %d clockings in %d chips (%s line), stored and reported into %d "
                 "sites: %.1f s\n",
@@ -262,8 +274,7 @@ int main(int argc, char** argv) {
         whole.restart();
         const Gaps store = measureGaps(w, [&] {
             std::thread cycleSide([&w] { w.cycleHost().DoRaw(); });
-            while (!processed)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            waitFor(processed);
             cycleSide.join();
         });
         std::printf("full baton, %d clockings, stored and reported into %d sites: %.1f s\n", full,
