@@ -15,6 +15,7 @@
 #include "platform/virtual/VirtualStationFile.h"
 #include "processing/Workspace.h"
 #include "reports/gui/uNew.h"
+#include "tests/app/gui/PacedStation.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/TempWorkDir.h"
 
@@ -44,42 +45,8 @@ namespace fs = std::filesystem;
 namespace veltrona::gui {
 namespace {
 
-// Waits only bound a broken run; nothing here is timed.
-constexpr int SafetyLimitMs = 120000;
-
-bool waitUntil(const std::function<bool()>& done, int limitMs = SafetyLimitMs) {
-    for (int waited = 0; waited < limitMs; waited += 5) {
-        if (done())
-            return true;
-        QTest::qWait(5);
-    }
-    return done();
-}
-
-// The virtual station on virtual time, paced so the idle cycle does not race through hours of
-// virtual time: every virtual millisecond waited costs 20 real microseconds.
-class PacedStationPort : public SerialPort {
-public:
-    PacedStationPort(VirtualStation& s, VirtualClock& c) : s_(s), clock_(c) {}
-    void open(const std::string& name) override { s_.open(name); }
-    void close() override { s_.close(); }
-    bool isOpen() const override { return s_.isOpen(); }
-    void setDtr(bool on) override { s_.setDtr(on); }
-    void setBreak(bool on) override { s_.setBreak(on); }
-    std::size_t write(const std::string& bytes) override { return s_.write(bytes); }
-    std::size_t bytesWaiting() override { return s_.bytesWaiting(); }
-    std::string read(std::size_t n) override { return s_.read(n); }
-    bool waitForBytes(std::uint64_t ms) override {
-        const std::uint64_t before = clock_.tickMs();
-        const bool arrived = s_.waitForBytes(ms);
-        std::this_thread::sleep_for(std::chrono::microseconds(20 * (clock_.tickMs() - before)));
-        return arrived;
-    }
-
-private:
-    VirtualStation& s_;
-    VirtualClock& clock_;
-};
+using test::PacedStationPort;
+using test::waitUntil;
 
 // The text of a PDF file as poppler reads it.
 std::string pdfText(const fs::path& pdf) {
