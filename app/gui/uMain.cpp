@@ -67,8 +67,10 @@ constexpr int WideWidth = 663;
 constexpr int MenuHeight = 20;
 
 QString dateTimeText() {
-    return QLocale().toString(QDateTime::currentDateTime(),
-                              QStringLiteral("ddd dd MMMM yyyy  hh:mm.ss"));
+    // Made once: the label is rewritten every second for as long as the program runs.
+    static const QLocale locale;
+    static const QString format = QStringLiteral("ddd dd MMMM yyyy  hh:mm.ss");
+    return locale.toString(QDateTime::currentDateTime(), format);
 }
 
 void setFontColour(QLabel* label, IndicatorColour colour) {
