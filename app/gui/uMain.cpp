@@ -738,8 +738,8 @@ void TfrmMain::setStatusText(const std::string& text) {
     showStatus(toQt(text));
 }
 
-// A status that needs more than the label's two lines (a port notice naming a long device) is
-// set in a smaller type rather than run into the gauge.
+// A status too long for the label (the port notice with its device and advice) is set in a
+// smaller type rather than run into the gauge below it.
 void TfrmMain::showStatus(const QString& text) {
     if (lblStatus->text() == text)
         return;
