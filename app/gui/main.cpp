@@ -11,6 +11,7 @@
 #include "app/gui/uMain.h"
 #include "platform/SerialPort.h"
 #include "platform/qt/SystemClock.h"
+#include "platform/virtual/SharedStationPort.h"
 #include "platform/virtual/VirtualStation.h"
 #include "platform/virtual/VirtualStationFile.h"
 #include "platform/widgets/WidgetPrompts.h"
@@ -34,25 +35,6 @@ namespace {
 const char* const Usage =
     "usage: veltrona [-C DIR] [--user-dir] [--virtual-station FILE] [--wire-log FILE] "
     "[--quit-after-start]\n";
-
-// The virtual station is used by the cycle thread through this port, while the window takes the
-// baton off after the download (the station is thread-safe).
-class SharedStationPort : public SerialPort {
-public:
-    explicit SharedStationPort(VirtualStation& s) : s_(s) {}
-    void open(const std::string& name) override { s_.open(name); }
-    void close() override { s_.close(); }
-    bool isOpen() const override { return s_.isOpen(); }
-    void setDtr(bool on) override { s_.setDtr(on); }
-    void setBreak(bool on) override { s_.setBreak(on); }
-    std::size_t write(const std::string& bytes) override { return s_.write(bytes); }
-    std::size_t bytesWaiting() override { return s_.bytesWaiting(); }
-    std::string read(std::size_t n) override { return s_.read(n); }
-    bool waitForBytes(std::uint64_t ms) override { return s_.waitForBytes(ms); }
-
-private:
-    VirtualStation& s_;
-};
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "platform/qt/SystemClock.h"
 #include "platform/virtual/RecordingPrompts.h"
 #include "platform/virtual/RecordingShell.h"
+#include "platform/virtual/SharedStationPort.h"
 #include "platform/virtual/VirtualStation.h"
 
 #include <QApplication>
@@ -164,23 +165,6 @@ template <typename Work> Gaps measureGaps(gui::TfrmMain& w, Work&& work) {
     return g;
 }
 
-class StationPort : public SerialPort {
-public:
-    explicit StationPort(VirtualStation& s) : s_(s) {}
-    void open(const std::string& name) override { s_.open(name); }
-    void close() override { s_.close(); }
-    bool isOpen() const override { return s_.isOpen(); }
-    void setDtr(bool on) override { s_.setDtr(on); }
-    void setBreak(bool on) override { s_.setBreak(on); }
-    std::size_t write(const std::string& bytes) override { return s_.write(bytes); }
-    std::size_t bytesWaiting() override { return s_.bytesWaiting(); }
-    std::string read(std::size_t n) override { return s_.read(n); }
-    bool waitForBytes(std::uint64_t ms) override { return s_.waitForBytes(ms); }
-
-private:
-    VirtualStation& s_;
-};
-
 double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -220,7 +204,7 @@ int main(int argc, char** argv) {
     o.shell = &shell;
     o.makePort = [&station](const std::string&) {
         station.setPort(SerialPortDeviceName(1), VirtualPortKind::Cable);
-        return std::make_unique<StationPort>(station);
+        return std::make_unique<SharedStationPort>(station);
     };
 
     // 1. Start-up.
